@@ -1,0 +1,68 @@
+#include "app/Game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/Windowed.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "game/core/GameSetup.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+constexpr float kDefaultHeadlessSeconds = 60.0f;
+
+}  // namespace
+
+std::string SummaryLine() {
+    game::RunOutcome o = game::CurrentOutcome();
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "summary level=%d result=%s seconds=%.2f zombies=%d humans=%d", o.level,
+                  ash::Application::quitRequested() && o.result == "playing" ? "quit" : o.result.c_str(),
+                  ash::Time::time, o.zombies, o.humans);
+    return buf;
+}
+
+int RunGame(const Options& options) {
+    if (!ash::Application::InitPaths(options.dataDir)) {
+        std::fprintf(stderr, "ashfallow: cannot create the game's folders\n");
+        return 1;
+    }
+    ash::Debug::OpenFile(ash::Application::statePath() + "/ashfallow.log");
+    ash::Debug::SetVerbose(options.verbose);
+    ash::Debug::Log("ashfallow " + ash::Application::version() + " starting");
+    ash::Random::InitState(options.seed.value_or(std::random_device{}()));
+    ash::PlayerPrefs::Open(ash::Application::configPath());
+
+    game::RegisterGame();
+    int status = 0;
+    if (!game::StartRun(options.level, options.levelFile)) {
+        std::fprintf(stderr, "ashfallow: the level could not be loaded (see %s/ashfallow.log)\n",
+                     ash::Application::statePath().c_str());
+        status = 1;
+    } else if (options.headless) {
+        float seconds = options.seconds >= 0 ? options.seconds : kDefaultHeadlessSeconds;
+        int frames = static_cast<int>(seconds / kHeadlessStep + 0.5f);
+        ash::Engine& engine = ash::Engine::Get();
+        for (int i = 0; i < frames && !ash::Application::quitRequested(); ++i) engine.Frame(kHeadlessStep);
+        std::printf("%s\n", SummaryLine().c_str());
+    } else {
+        status = RunWindowed(options);
+    }
+    ash::PlayerPrefs::Close();
+    ash::Debug::Log("ashfallow stopping");
+    ash::Engine::Reset();
+    ash::Debug::CloseFile();
+    return status;
+}
+
+}  // namespace app

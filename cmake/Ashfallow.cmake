@@ -1,0 +1,40 @@
+# Shared settings for our own targets.
+add_library(ash_options INTERFACE)
+target_include_directories(ash_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(ash_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(ash_options INTERFACE ASHFALLOW_VERSION="${PROJECT_VERSION}"
+                                                 ASHFALLOW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(ASHFALLOW_WERROR)
+  target_compile_options(ash_options INTERFACE -Werror)
+endif()
+if(ASHFALLOW_SANITIZE)
+  target_compile_options(ash_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                               -fno-sanitize-recover=undefined)
+  target_link_options(ash_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# ash_module(NAME SOURCES_DIR DEPS...): a static library from every .cpp of a folder.
+function(ash_module name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC ash_options ${ARGN})
+endfunction()
+
+# ash_test_suite(NAME DIR LIBS...): one GoogleTest program from every .cpp of tests/DIR, run by CTest.
+function(ash_test_suite name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ash_test_support ${ARGN} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+endfunction()
+
+# ash_bench(NAME SOURCE LIBS...): a Google Benchmark program, run by ./bench.sh.
+function(ash_bench name src)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY ASH_BENCHMARKS ${name})
+endfunction()

@@ -1,0 +1,90 @@
+#include "engine/core/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Debug.h"
+
+#ifndef ASHFALLOW_VERSION
+#define ASHFALLOW_VERSION "0.1.0"
+#endif
+
+namespace ash {
+
+namespace {
+
+struct Paths {
+    std::string data, config, state;
+    bool quit = false;
+    std::function<bool(const std::string&)> opener;
+};
+
+Paths& P() {
+    static Paths p;
+    return p;
+}
+
+std::string XdgDir(const char* var, const char* fallbackUnderHome) {
+    const char* v = std::getenv(var);
+    if (v && *v && v[0] == '/') return std::string(v) + "/ashfallow";
+    const char* home = std::getenv("HOME");
+    std::string base = home && *home ? home : ".";
+    return base + "/" + fallbackUnderHome + "/ashfallow";
+}
+
+bool MakeDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        Debug::Log("cannot create folder " + dir + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Application::InitPaths(const std::string& dataDir) {
+    Paths& p = P();
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path abs = std::filesystem::absolute(dataDir, ec);
+        p.data = p.config = p.state = ec ? dataDir : abs.lexically_normal().string();
+        while (p.data.size() > 1 && p.data.back() == '/') p.data.pop_back();
+        p.config = p.state = p.data;
+    } else {
+        p.data = XdgDir("XDG_DATA_HOME", ".local/share");
+        p.config = XdgDir("XDG_CONFIG_HOME", ".config");
+        p.state = XdgDir("XDG_STATE_HOME", ".local/state");
+    }
+    return MakeDir(p.data) & MakeDir(p.config) & MakeDir(p.state);
+}
+
+const std::string& Application::persistentDataPath() { return P().data; }
+const std::string& Application::configPath() { return P().config; }
+const std::string& Application::statePath() { return P().state; }
+
+void Application::Quit() { P().quit = true; }
+bool Application::quitRequested() { return P().quit; }
+void Application::ClearQuit() { P().quit = false; }
+
+bool Application::OpenURL(const std::string& url) {
+    bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    bool clean = url.find_first_of(" \t\r\n\"'`") == std::string::npos;
+    if (!web || !clean) {
+        Debug::Log("refused to open address " + url);
+        return false;
+    }
+    if (!P().opener) {
+        Debug::Log("open address " + url);
+        return true;
+    }
+    return P().opener(url);
+}
+
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { P().opener = std::move(opener); }
+
+std::string Application::version() { return ASHFALLOW_VERSION; }
+
+}  // namespace ash

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ash {
+
+// Process-wide facts and requests: where files live, quitting, opening web addresses.
+class Application {
+public:
+    // Sets the folders from the XDG variables (or their defaults), or all to `dataDir` when given,
+    // and creates them. Returns false when a folder cannot be made.
+    static bool InitPaths(const std::string& dataDir = {});
+
+    static const std::string& persistentDataPath();  // save file, cloud folder
+    static const std::string& configPath();          // preference store, overrides of settings
+    static const std::string& statePath();           // log
+
+    static void Quit();
+    static bool quitRequested();
+    static void ClearQuit();
+
+    // Opens an http or https address in the browser; anything else is refused with a log line.
+    static bool OpenURL(const std::string& url);
+    // The platform layer supplies the opener (the window's SDL_OpenURL); without one the request is logged.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+
+    static std::string version();
+};
+
+}  // namespace ash

@@ -1,0 +1,93 @@
+#include "engine/core/TypeInfo.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Reflect.h"
+
+namespace ash {
+
+namespace {
+
+std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types() {
+    static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types;
+    return types;
+}
+
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    for (const auto& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+bool TypeInfo::HasRefFields() const {
+    for (const auto& f : fields)
+        if (f.remap) return true;
+    return false;
+}
+
+TypeInfo& TypeRegistry::Register(std::unique_ptr<TypeInfo> info) {
+    auto& types = Types();
+    std::string key = info->name;
+    auto [it, inserted] = types.emplace(key, std::move(info));
+    return *it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto& types = Types();
+    auto it = types.find(name);
+    return it == types.end() ? nullptr : it->second.get();
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [k, v] : Types()) out.push_back(v.get());
+    return out;
+}
+
+bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) {
+        err = "expected a list of " + std::to_string(n) + " numbers";
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!j[static_cast<size_t>(i)].is_number()) {
+            err = "expected a list of " + std::to_string(n) + " numbers";
+            return false;
+        }
+        out[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+    return true;
+}
+
+bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldContext&, std::string& err) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            auto hex = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+            try {
+                v = Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+                return true;
+            } catch (...) {
+            }
+        }
+        err = "expected a colour such as \"#ff8800\"";
+        return false;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float c[4] = {0, 0, 0, 1};
+        if (!ReadFloats(j, c, static_cast<int>(j.size()), err)) return false;
+        v = Color{c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    err = "expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"";
+    return false;
+}
+
+[[noreturn]] void ThrowDeadReference(const char* typeName) {
+    throw DeadReference(std::string("use of a destroyed object through a reference to ") + typeName);
+}
+
+}  // namespace ash

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// The game's scene list: scene 0 the loader, 1–110 the levels.
+constexpr int kSceneCount = 111;
+
+// Registers the game's component types and its scene builder with the engine.
+void RegisterGame();
+
+// Loads the first scene of a run: level `level` (or the loader when it is negative), or the level
+// file at `levelFile` in place of the level it names. False, with a log line, when it cannot be built.
+bool StartRun(int level, const std::string& levelFile);
+
+// What a headless run reports at its end.
+struct RunOutcome {
+    int level = 0;
+    std::string result = "playing";  // won, lost, playing
+    int zombies = 0;
+    int humans = 0;
+};
+RunOutcome CurrentOutcome();
+
+}  // namespace game

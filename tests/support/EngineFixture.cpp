@@ -1,0 +1,45 @@
+#include "tests/support/EngineFixture.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace ashtest {
+
+void EngineTest::SetUp() {
+    ash::Engine::Reset();
+    ash::Random::InitState(1);
+}
+
+void EngineTest::TearDown() {
+    ash::Engine::Reset();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+    }
+}
+
+void EngineTest::Frames(int n) {
+    for (int i = 0; i < n; ++i) ash::Engine::Get().Frame(kFrame);
+}
+
+void EngineTest::Seconds(float seconds) {
+    double end = ash::Time::time + seconds;
+    int guard = 0;
+    while (ash::Time::time < end - 1e-6 && guard++ < 10'000'000) ash::Engine::Get().Frame(kFrame);
+}
+
+const std::string& EngineTest::TempDir() {
+    if (tempDir_.empty()) {
+        static std::atomic<int> counter{0};
+        auto base = std::filesystem::temp_directory_path() /
+                    ("ashfallow-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(base);
+        tempDir_ = base.string();
+    }
+    return tempDir_;
+}
+
+}  // namespace ashtest
