@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+
+namespace ash {
+
+// A picture in memory (RGBA, 8 bits a channel, rows from the top). `version` changes when the pixels
+// change so that a renderer can keep its own copy on the graphics card.
+struct OverlayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t version = 0;
+};
+
+// One textured, tinted quad of the 2D overlay drawn over the 3D view, in window pixels from the
+// bottom left. Corners go bottom-left, bottom-right, top-right, top-left.
+struct OverlayQuad {
+    Vector2 corners[4];
+    Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    Color color = Color::white();
+    std::shared_ptr<const OverlayImage> image;  // null: a plain coloured quad
+};
+
+// The frame's overlay: the interface fills it during its Render phase, in drawing order (first
+// behind); the renderer draws it last and clears it.
+class Overlay {
+public:
+    static void Add(const OverlayQuad& quad) { Quads().push_back(quad); }
+    static std::vector<OverlayQuad>& Quads() {
+        static std::vector<OverlayQuad> quads;
+        return quads;
+    }
+    static void Clear() { Quads().clear(); }
+};
+
+}  // namespace ash
