@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ash {
+
+// The folder the game's content is read from: $ASHFALLOW_CONTENT when set, else the content/ folder
+// of the source tree the game was built from.
+const std::string& ContentRoot();
+// A file or folder inside the content root, e.g. ContentPath("animators/Male.json").
+std::string ContentPath(std::string_view relative);
+
+}  // namespace ash
