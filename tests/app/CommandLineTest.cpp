@@ -1,0 +1,79 @@
+// The command line and a headless run of the real executable.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string error;
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, IsRefusedWithAOneLineReason) {
+    auto r = app::ParseCommandLine(GetParam().args);
+    EXPECT_NE(r.error.find(GetParam().error), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
+                         ::testing::Values(BadCase{{"--bogus"}, "unknown option"},
+                                           BadCase{{"--level"}, "needs a value"},
+                                           BadCase{{"--level", "abc"}, "level number"},
+                                           BadCase{{"--level", "111"}, "level number"},
+                                           BadCase{{"--seed", "-3"}, "whole number"},
+                                           BadCase{{"--seconds", "nan"}, "positive number"},
+                                           BadCase{{"--size", "540by960"}, "WIDTHxHEIGHT"},
+                                           BadCase{{"--level", "3", "--level-file", "x.json"}, "cannot be used together"},
+                                           BadCase{{"--at", "3"}, "goes with --screenshot"}));
+
+TEST(CommandLine, GoodFlagsAreRead) {
+    auto r = app::ParseCommandLine({"--level", "12", "--headless", "--seconds", "2.5", "--seed", "9", "--size",
+                                    "1080x1920", "--screenshot", "a.png", "--at", "3", "--language", "Korean"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.level, 12);
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_FLOAT_EQ(r.options.seconds, 2.5f);
+    EXPECT_EQ(*r.options.seed, 9u);
+    EXPECT_EQ(r.options.width, 1080);
+    EXPECT_EQ(r.options.height, 1920);
+    EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_FLOAT_EQ(r.options.screenshotAt, 3.0f);
+    EXPECT_EQ(r.options.language, "Korean");
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string(ASHFALLOW_EXE) + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-test";
+    RunResult ok = RunGame("--headless --seconds 10 --seed 1 --data-dir " + dir);
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    EXPECT_NE(ok.out.find("summary level=0 result=playing seconds=10.00 zombies=0 humans=0"), std::string::npos)
+        << ok.out;
+    RunResult bad = RunGame("--headless --frobnicate");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("usage:"), std::string::npos);
+}
+
+}  // namespace
