@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -36,6 +37,7 @@ bool Component::isActiveAndEnabled() const {
 Coroutine Component::StartCoroutine(Routine routine) {
     if (destroying_ || !gameObject_ || !gameObject_->activeInHierarchy()) {
         // A routine cannot start on an inactive or dying object; the frame is dropped with the Routine.
+        Debug::Log("routine not started: " + name() + " is inactive");
         return {};
     }
     return Engine::Get().scheduler().Start(*this, std::move(routine));

@@ -107,7 +107,8 @@ void Engine::ComponentAdded(Component* c) {
     GameObject* g = c->gameObject();
     if (g->isTemplate()) return;
     if (constructionDepth_ > 0) {
-        if (c == g->transform()) constructed_.push_back(g);
+        // Awakened at the end of construction (already awake components are skipped then).
+        if (constructed_.empty() || constructed_.back() != g) constructed_.push_back(g);
         return;
     }
     if (g->activeInHierarchy()) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Reflect.h"
 
 namespace ash {
@@ -31,8 +32,13 @@ bool TypeInfo::HasRefFields() const {
 TypeInfo& TypeRegistry::Register(std::unique_ptr<TypeInfo> info) {
     auto& types = Types();
     std::string key = info->name;
-    auto [it, inserted] = types.emplace(key, std::move(info));
-    return *it->second;
+    auto it = types.find(key);
+    if (it == types.end()) return *types.emplace(key, std::move(info)).first->second;
+    // Two classes with one name: the second still works from code, but content finds the first.
+    Debug::Log("component type name " + key + " is used twice; content will use the first");
+    static std::vector<std::unique_ptr<TypeInfo>> shadowed;
+    shadowed.push_back(std::move(info));
+    return *shadowed.back();
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
