@@ -1,0 +1,391 @@
+#include "engine/content/LevelBuilder.h"
+
+#include <cmath>
+#include <map>
+
+#include "engine/content/Content.h"
+#include "engine/content/LevelCheck.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#ifdef ASH_NAV_AVAILABLE
+#include "engine/nav/NavMeshSurface.h"
+#endif
+
+namespace ash {
+
+namespace {
+
+using nlohmann::json;
+
+json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+
+// The node at `path` ("EnviromentStatic/Walls") among expanded root trees, made (as plain objects)
+// where it is missing.
+json* PlaceNode(std::vector<json>& roots, const std::string& path, const std::string& file) {
+    json* node = nullptr;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        json* found = nullptr;
+        if (!node) {
+            for (auto& r : roots)
+                if (r.value("name", "") == part) found = &r;
+            if (!found) {
+                roots.push_back(json{{"name", part}, {"$file", file}, {"$scope", true},
+                                     {"components", json::array()}, {"children", json::array()}});
+                found = &roots.back();
+            }
+        } else {
+            for (auto& c : (*node)["children"])
+                if (c.value("name", "") == part) found = &c;
+            if (!found) {
+                (*node)["children"].push_back(json{{"name", part}, {"$file", file},
+                                                   {"components", json::array()}, {"children", json::array()}});
+                found = &(*node)["children"].back();
+            }
+        }
+        node = found;
+        if (slash == std::string::npos) break;
+        at = slash + 1;
+    }
+    return node;
+}
+
+// Sets "Type.field" on an expanded node when it carries that component; false when it does not.
+bool Bind(json& node, const std::string& binding, const json& value) {
+    size_t dot = binding.find('.');
+    if (dot == std::string::npos) return false;
+    std::string type = binding.substr(0, dot), field = binding.substr(dot + 1);
+    for (auto& c : node["components"])
+        if (c["type"] == type) {
+            c[field] = value;
+            return true;
+        }
+    return false;
+}
+
+void SetPose(json& node, const Vector3& position, const Vector3& euler, const Vector3* scale = nullptr) {
+    if (!node.contains("transform")) node["transform"] = json::object();
+    node["transform"]["position"] = Vec(position);
+    node["transform"]["rotation"] = Vec(euler);
+    if (scale) node["transform"]["scale"] = Vec(*scale);
+}
+
+struct Region {
+    char ch;
+    int c0, r0, c1, r1;  // inclusive cell bounds
+};
+
+// Connected groups of cells with the same character (doors, exits, elevators, furniture).
+std::vector<Region> Regions(const LevelData& level, bool (*wanted)(CellKind)) {
+    std::vector<Region> out;
+    std::vector<uint8_t> seen(static_cast<size_t>(level.width() * level.height()), 0);
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c) {
+            char ch = level.At(c, r);
+            if (seen[static_cast<size_t>(r * level.width() + c)] || !wanted(level.Cell(c, r).kind)) continue;
+            Region reg{ch, c, r, c, r};
+            std::vector<std::pair<int, int>> stack{{c, r}};
+            seen[static_cast<size_t>(r * level.width() + c)] = 1;
+            while (!stack.empty()) {
+                auto [x, y] = stack.back();
+                stack.pop_back();
+                reg.c0 = std::min(reg.c0, x), reg.c1 = std::max(reg.c1, x);
+                reg.r0 = std::min(reg.r0, y), reg.r1 = std::max(reg.r1, y);
+                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (auto& o : d) {
+                    int nx = x + o[0], ny = y + o[1];
+                    if (nx < 0 || ny < 0 || nx >= level.width() || ny >= level.height()) continue;
+                    if (seen[static_cast<size_t>(ny * level.width() + nx)] || level.At(nx, ny) != ch) continue;
+                    seen[static_cast<size_t>(ny * level.width() + nx)] = 1;
+                    stack.emplace_back(nx, ny);
+                }
+            }
+            out.push_back(reg);
+        }
+    return out;
+}
+
+bool IsDoorLike(CellKind k) { return k == CellKind::kDoor || k == CellKind::kExit || k == CellKind::kElevator; }
+bool IsFurniture(CellKind k) { return k == CellKind::kFurniture; }
+
+Vector3 RegionCentre(const LevelData& level, const LevelKit& kit, const Region& g) {
+    return CellToWorld(level, kit, Vector2{(g.c0 + g.c1) * 0.5f, (g.r0 + g.r1) * 0.5f});
+}
+
+std::string Binding(const LevelKit& kit, const std::string& key) {
+    auto it = kit.bindings.find(key);
+    return it == kit.bindings.end() ? std::string() : it->second;
+}
+
+// A level-wide binding "Object/Path:Type.field".
+void BindLevelValue(std::vector<json>& roots, const LevelKit& kit, const std::string& key, const json& value) {
+    std::string b = Binding(kit, key);
+    size_t colon = b.find(':');
+    if (colon == std::string::npos) return;
+    Bind(*PlaceNode(roots, b.substr(0, colon), kit.file), b.substr(colon + 1), value);
+}
+
+}  // namespace
+
+bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, std::vector<GameObject*>* made) {
+    Content& content = Content::Get();
+    PrefabLibrary& prefabs = content.prefabs();
+    std::vector<ContentError> faults = CheckLevel(level, kit, &prefabs);
+    if (!faults.empty()) {
+        err = faults.front();
+        return false;
+    }
+    const std::string& file = level.file;
+
+    // The kit's roots, with the light mode's and the level's overrides.
+    std::vector<json> roots;
+    for (const auto& r : kit.roots) {
+        json tree;
+        std::string name = r.is_object() ? r.value("name", std::string()) : std::string();
+        if (!prefabs.Expand(r, kit.file, name, tree, err)) return false;
+        tree["$scope"] = true;
+        roots.push_back(std::move(tree));
+    }
+    auto overrideRoots = [&](const std::vector<json>& overs, const std::string& from) {
+        for (const auto& o : overs) {
+            std::string name = o.value("name", std::string());
+            json* target = nullptr;
+            for (auto& r : roots)
+                if (r.value("name", "") == name) target = &r;
+            if (!target) {
+                json tree;
+                if (!prefabs.Expand(o, from, name, tree, err)) return false;
+                tree["$scope"] = true;
+                roots.push_back(std::move(tree));
+            } else if (!prefabs.Override(*target, o, from, name, err)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (auto lm = kit.lightModes.find(level.lightMode); lm != kit.lightModes.end())
+        if (!overrideRoots(lm->second, kit.file)) return false;
+    if (!overrideRoots(level.sceneOverrides, file)) return false;
+    BindLevelValue(roots, kit, "lightMode", level.lightMode);
+    BindLevelValue(roots, kit, "twoPlayers", level.twoPlayers);
+
+    auto place = [&](const char* what, const char* fallback) {
+        std::string p = kit.Place(what);
+        return PlaceNode(roots, p.empty() ? fallback : p, kit.file);
+    };
+    // A prefab instance, expanded so that bindings can see its components.
+    auto instance = [&](const std::string& prefab, const std::string& name, const json& extra, const std::string& where,
+                        json& out) {
+        json ref = extra.is_object() ? extra : json::object();
+        ref["prefab"] = prefab;
+        if (!name.empty()) ref["name"] = name;
+        if (!prefabs.Expand(ref, file, where, out, err)) return false;
+        out["$scope"] = true;
+        return true;
+    };
+    const float s = kit.cellSize;
+    const float mapW = level.width() * s, mapD = level.height() * s;
+
+    // Walls: runs of wall cells along each row, stacked into boxes where rows repeat.
+    {
+        json* walls = place("walls", "EnviromentStatic/Walls");
+        struct Box {
+            char ch;
+            int c0, c1, r0, r1;
+        };
+        std::vector<Box> open, done;
+        for (int r = 0; r < level.height(); ++r) {
+            std::vector<Box> runs;
+            for (int c = 0; c < level.width();) {
+                char ch = level.At(c, r);
+                if (level.Cell(c, r).kind != CellKind::kWall) {
+                    ++c;
+                    continue;
+                }
+                int c1 = c;
+                while (c1 + 1 < level.width() && level.At(c1 + 1, r) == ch) ++c1;
+                runs.push_back(Box{ch, c, c1, r, r});
+                c = c1 + 1;
+            }
+            std::vector<Box> next;
+            for (Box& run : runs) {
+                bool grown = false;
+                for (Box& b : open)
+                    if (b.ch == run.ch && b.c0 == run.c0 && b.c1 == run.c1 && b.r1 == r - 1) {
+                        b.r1 = r;
+                        next.push_back(b);
+                        b.ch = 0;  // taken
+                        grown = true;
+                        break;
+                    }
+                if (!grown) next.push_back(run);
+            }
+            for (Box& b : open)
+                if (b.ch) done.push_back(b);
+            open = std::move(next);
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        for (const Box& b : done) {
+            const LegendEntry& e = level.legend.at(b.ch);
+            json node;
+            if (!instance(e.prefab, "", json(), "walls", node)) return false;
+            Vector3 c = CellToWorld(level, kit, Vector2{(b.c0 + b.c1) * 0.5f, (b.r0 + b.r1) * 0.5f}, e.height * 0.5f);
+            Vector3 size{(b.c1 - b.c0 + 1) * s, e.height, (b.r1 - b.r0 + 1) * s};
+            SetPose(node, c, Vector3::zero(), &size);
+            (*walls)["children"].push_back(std::move(node));
+        }
+    }
+
+    // Doors, the exit and elevators: one object per group of cells, turned along the group.
+    {
+        json* doors = place("doors", "Enviroment/Doors");
+        for (const Region& g : Regions(level, IsDoorLike)) {
+            const LegendEntry& e = level.legend.at(g.ch);
+            json node;
+            if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            int across = g.c1 - g.c0 + 1, deep = g.r1 - g.r0 + 1;
+            bool alongX = across >= deep;
+            Vector3 pos = RegionCentre(level, kit, g);
+            if (e.kind == CellKind::kElevator) {
+                SetPose(node, pos, Vector3::zero());
+            } else {
+                Vector3 scale{(alongX ? across : deep) * s / kit.doorWidth, 1.0f, 1.0f};
+                SetPose(node, pos, Vector3{0.0f, alongX ? 0.0f : 90.0f, 0.0f}, &scale);
+            }
+            if (e.locked) {
+                std::string b = Binding(kit, "door.locked");
+                if (!b.empty()) Bind(node, b, true);
+                b = Binding(kit, "door.strength");
+                if (!b.empty()) Bind(node, b, e.strength);
+            }
+            json* parent = e.kind == CellKind::kDoor ? doors : place(e.kind == CellKind::kExit ? "exit" : "elevators", "Enviroment");
+            (*parent)["children"].push_back(std::move(node));
+        }
+    }
+
+    // Furniture: one piece per group of cells, its footprint the group's.
+    {
+        json* furniture = place("furniture", "Enviroment/Furniture");
+        for (const Region& g : Regions(level, IsFurniture)) {
+            const LegendEntry& e = level.legend.at(g.ch);
+            json node;
+            if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            Vector3 scale{(g.c1 - g.c0 + 1) * s, 1.0f, (g.r1 - g.r0 + 1) * s};
+            SetPose(node, RegionCentre(level, kit, g), Vector3::zero(), &scale);
+            (*furniture)["children"].push_back(std::move(node));
+        }
+    }
+
+    // Survivors first among the characters (the kit's order), then named points.
+    json* characters = place("characters", "Characters");
+    {
+        std::vector<std::pair<size_t, json>> survivors;
+        for (int r = 0; r < level.height(); ++r)
+            for (int c = 0; c < level.width(); ++c) {
+                const LegendEntry& e = level.Cell(c, r);
+                if (e.kind != CellKind::kSurvivor) continue;
+                json node;
+                if (!instance(e.prefab, e.name, json(), level.CellWhere(c, r), node)) return false;
+                SetPose(node, CellToWorld(level, kit, Vector2{float(c), float(r)}), Vector3::zero());
+                size_t rank = kit.survivorOrder.size();
+                for (size_t i = 0; i < kit.survivorOrder.size(); ++i)
+                    if (kit.survivorOrder[i] == e.name) rank = i;
+                survivors.emplace_back(rank, std::move(node));
+            }
+        std::stable_sort(survivors.begin(), survivors.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& [rank, node] : survivors) (*characters)["children"].push_back(std::move(node));
+        if (!level.marks.empty()) {
+            json* points = place("points", "Enviroment/Points");
+            for (const auto& [name, cell] : level.marks) {
+                json node{{"name", name}, {"$file", file}, {"components", json::array()}, {"children", json::array()}};
+                SetPose(node, CellToWorld(level, kit, cell), Vector3::zero());
+                (*points)["children"].push_back(std::move(node));
+            }
+        }
+    }
+
+    // Zombies, humans and pickups.
+    {
+        std::string waypointsPath = kit.Place("waypoints").empty() ? "Enviroment/Waypoints" : kit.Place("waypoints");
+        std::map<std::string, int> used;
+        for (const LevelEntity& ent : level.entities) {
+            std::string where = ent.list + "[" + std::to_string(ent.index) + "]";
+            bool pickup = ent.list == "pickups";
+            std::string name = ent.name;
+            if (name.empty()) {
+                int n = ++used[ent.kind];
+                name = pickup || n == 1 ? ent.kind : ent.kind + " (" + std::to_string(n - 1) + ")";
+            }
+            json node;
+            if (!instance(ent.kind, name, ent.overrides, where, node)) return false;
+            Vector3 pos = CellToWorld(level, kit, ent.cell, pickup ? kit.pickupHeight : 0.0f);
+            SetPose(node, pos, Vector3{0.0f, ent.rotation, 0.0f});
+            std::string single = ent.list == "zombies" ? "zombie" : ent.list == "humans" ? "human" : "pickup";
+            if (!ent.waypoints.empty()) {
+                json route{{"name", name}, {"$file", file}, {"components", json::array()}, {"children", json::array()}};
+                json paths = json::array();
+                for (size_t i = 0; i < ent.waypoints.size(); ++i) {
+                    json wp{{"name", std::to_string(i)}, {"$file", file}, {"components", json::array()},
+                            {"children", json::array()}};
+                    SetPose(wp, CellToWorld(level, kit, ent.waypoints[i]), Vector3::zero());
+                    route["children"].push_back(std::move(wp));
+                    paths.push_back("/" + waypointsPath + "/" + name + "/" + std::to_string(i));
+                }
+                (*PlaceNode(roots, waypointsPath, kit.file))["children"].push_back(std::move(route));
+                std::string b = Binding(kit, single + ".waypoints");
+                if (!b.empty()) Bind(node, b, paths);
+            }
+            if (ent.equipment.is_object()) {
+                std::string type = Binding(kit, "equipment");
+                for (auto it = ent.equipment.begin(); it != ent.equipment.end(); ++it)
+                    if (!type.empty()) Bind(node, type + "." + it.key(), it.value());
+            }
+            json* parent = pickup ? place("pickups", "Enviroment") : characters;
+            (*parent)["children"].push_back(std::move(node));
+        }
+    }
+    for (const auto& s2 : level.story) {
+        json tree;
+        if (!prefabs.Expand(s2, file, s2.value("name", std::string()), tree, err)) return false;
+        tree["$scope"] = true;
+        roots.push_back(std::move(tree));
+    }
+
+    // The floor under the whole map, and the camera that frames it.
+    {
+        json* ground = place("ground", "EnviromentStatic/Ground");
+        Vector3 scale{mapW, 1.0f, mapD};
+        SetPose(*ground, Vector3{mapW * 0.5f, 0.0f, mapD * 0.5f}, Vector3::zero(), &scale);
+        LevelCameraPose cam = FrameLevel(level, kit);
+        SetPose(*place("camera", "Main Camera"), cam.position, cam.eulerAngles);
+    }
+
+    std::vector<GameObject*> built;
+    if (!content.InstantiateRoots(roots, file, nullptr, built, err)) return false;
+    if (made) *made = built;
+
+#ifdef ASH_NAV_AVAILABLE
+    std::string navPath = kit.Place("navSurface").empty() ? "EnviromentStatic/NavMeshSurface" : kit.Place("navSurface");
+    for (GameObject* r : built) {
+        size_t slash = navPath.find('/');
+        if (r->name != navPath.substr(0, slash)) continue;
+        Transform* t = slash == std::string::npos ? r->transform() : r->transform()->Find(navPath.substr(slash + 1));
+        if (t)
+            if (auto* surface = t->gameObject()->GetComponent<NavMeshSurface>()) surface->BuildNavMesh();
+    }
+#endif
+    return true;
+}
+
+bool LoadLevelFile(const std::string& levelPath, const std::string& kitPath, ContentError& err) {
+    LevelKit kit;
+    if (!ReadLevelKit(kitPath, kit, err)) return false;
+    LevelData level;
+    if (!ReadLevelFile(levelPath, kit, level, err)) return false;
+    return BuildLevel(level, kit, err);
+}
+
+}  // namespace ash

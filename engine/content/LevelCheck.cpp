@@ -1,0 +1,230 @@
+#include "engine/content/LevelCheck.h"
+
+#include <cmath>
+#include <deque>
+#include <set>
+
+#include "engine/content/PrefabLibrary.h"
+#include "engine/math/Mathf.h"
+
+namespace ash {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+// Side of a walk-grid sub-cell, metres: fine enough that a 1 m doorway stays open for a 0.3 m agent.
+constexpr float kSubCell = 0.1f;
+
+bool Blocks(CellKind k) { return k == CellKind::kWall || k == CellKind::kFurniture; }
+
+std::string Metres(float m) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f m", m);
+    return buf;
+}
+
+}  // namespace
+
+LevelCameraPose FrameLevel(const LevelData& level, const LevelKit& kit) {
+    LevelCameraPose pose;
+    float p = kit.cameraPitch * kDegToRad;
+    float vh = kit.cameraFov * 0.5f * kDegToRad;
+    float tanV = std::tan(vh);
+    float tanH = tanV * kit.cameraAspect;
+    float w = level.width() * kit.cellSize + 2 * kit.cameraMargin;
+    float d = level.height() * kit.cellSize + 2 * kit.cameraMargin;
+    // On the floor the view is a trapezoid: its near edge, at h / tan(p + vh) ahead of the camera,
+    // is the narrowest (h·tanH / (sin p + tanV·cos p) to each side); its far edge is at h / tan(p − vh).
+    float nearFactor = 1.0f / std::tan(p + vh);
+    float farFactor = 1.0f / std::tan(p - vh);
+    float widthFactor = tanH / (std::sin(p) + tanV * std::cos(p));
+    float hDepth = d / (farFactor - nearFactor);
+    float hWidth = (w * 0.5f) / widthFactor;
+    float h = std::max(hDepth, hWidth);
+    float slack = h * (farFactor - nearFactor) - d;
+    float mapNear = -kit.cameraMargin;  // the near edge of the framed area (z)
+    float camZ = mapNear - slack * 0.5f - h * nearFactor;
+    pose.height = h;
+    pose.widthFramed = 2 * h * widthFactor;
+    pose.position = Vector3{level.width() * kit.cellSize * 0.5f, h, camZ};
+    pose.eulerAngles = Vector3{kit.cameraPitch, 0.0f, 0.0f};
+    pose.fits = h <= kit.cameraMaxHeight + 1e-4f;
+    return pose;
+}
+
+WalkGrid BuildWalkGrid(const LevelData& level, const LevelKit& kit) {
+    WalkGrid g;
+    g.sub = std::max(1, static_cast<int>(std::lround(kit.cellSize / kSubCell)));
+    g.width = level.width() * g.sub;
+    g.height = level.height() * g.sub;
+    float q = kit.cellSize / static_cast<float>(g.sub);
+    std::vector<uint8_t> blocked(static_cast<size_t>(g.width * g.height), 0);
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c)
+            if (Blocks(level.Cell(c, r).kind))
+                for (int y = 0; y < g.sub; ++y)
+                    for (int x = 0; x < g.sub; ++x)
+                        blocked[static_cast<size_t>((r * g.sub + y) * g.width + c * g.sub + x)] = 1;
+
+    // Sub-cell offsets whose square comes nearer than the agent radius to a sub-cell's centre.
+    int reach = static_cast<int>(std::ceil(kit.agentRadius / q + 0.5f));
+    std::vector<std::pair<int, int>> disk;
+    float r2 = kit.agentRadius * kit.agentRadius;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            float ex = std::max(0.0f, std::abs(dx) * q - q * 0.5f);
+            float ey = std::max(0.0f, std::abs(dy) * q - q * 0.5f);
+            if (ex * ex + ey * ey < r2 - 1e-6f) disk.emplace_back(dx, dy);
+        }
+    g.walkable.assign(blocked.size(), 0);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            if (blocked[static_cast<size_t>(y * g.width + x)]) continue;
+            bool clear = true;
+            for (auto [dx, dy] : disk) {
+                int nx = x + dx, ny = y + dy;
+                // Beyond the map edge counts as wall.
+                if (nx < 0 || ny < 0 || nx >= g.width || ny >= g.height || blocked[static_cast<size_t>(ny * g.width + nx)]) {
+                    clear = false;
+                    break;
+                }
+            }
+            g.walkable[static_cast<size_t>(y * g.width + x)] = clear;
+        }
+    return g;
+}
+
+SurvivorStart ControlledSurvivor(const LevelData& level, const LevelKit& kit) {
+    SurvivorStart best;
+    size_t bestRank = SIZE_MAX;
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c) {
+            const LegendEntry& e = level.Cell(c, r);
+            if (e.kind != CellKind::kSurvivor) continue;
+            size_t rank = kit.survivorOrder.size();
+            for (size_t i = 0; i < kit.survivorOrder.size(); ++i)
+                if (kit.survivorOrder[i] == e.name) rank = i;
+            if (best.col < 0 || rank < bestRank) {
+                best = SurvivorStart{e.name, c, r};
+                bestRank = rank;
+            }
+        }
+    return best;
+}
+
+std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit, PrefabLibrary* prefabs) {
+    std::vector<ContentError> errors;
+    auto add = [&](std::string where, std::string problem) {
+        errors.push_back(ContentError{level.file, std::move(where), std::move(problem)});
+    };
+
+    // Prefabs named by the legend (for characters used on the map) and by the entities.
+    if (prefabs) {
+        std::set<char> used;
+        for (const auto& row : level.map) used.insert(row.begin(), row.end());
+        for (char ch : used) {
+            const LegendEntry& e = level.legend.at(ch);
+            if (!e.prefab.empty() && !prefabs->Exists(e.prefab))
+                add(std::string("legend \"") + ch + "\"", "unknown prefab \"" + e.prefab + "\"");
+        }
+        for (const auto& ent : level.entities)
+            if (!prefabs->Exists(ent.kind))
+                add(ent.list + "[" + std::to_string(ent.index) + "]", "unknown prefab \"" + ent.kind + "\"");
+    }
+
+    for (const auto& ent : level.entities) {
+        int c = static_cast<int>(std::lround(ent.cell.x)), r = static_cast<int>(std::lround(ent.cell.y));
+        if (Blocks(level.Cell(c, r).kind))
+            add(ent.list + "[" + std::to_string(ent.index) + "]",
+                "placed inside a wall or furniture at " + level.CellWhere(c, r));
+        for (size_t w = 0; w < ent.waypoints.size(); ++w) {
+            int wc = static_cast<int>(std::lround(ent.waypoints[w].x)), wr = static_cast<int>(std::lround(ent.waypoints[w].y));
+            if (Blocks(level.Cell(wc, wr).kind))
+                add(ent.list + "[" + std::to_string(ent.index) + "].waypoints[" + std::to_string(w) + "]",
+                    "inside a wall or furniture at " + level.CellWhere(wc, wr));
+        }
+    }
+
+    SurvivorStart start = ControlledSurvivor(level, kit);
+    int survivors = 0;
+    std::vector<std::pair<int, int>> exits;
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c) {
+            CellKind k = level.Cell(c, r).kind;
+            if (k == CellKind::kSurvivor) ++survivors;
+            if (k == CellKind::kExit || k == CellKind::kElevator) exits.emplace_back(c, r);
+        }
+    if (start.col < 0) add("map", "no survivor starts on the map");
+    if (level.twoPlayers && survivors < 2) add("map", "a two-survivor level needs two survivor starts");
+    if (exits.empty()) add("map", "no way out: the map has no exit door and no elevator");
+
+    LevelCameraPose cam = FrameLevel(level, kit);
+    if (!cam.fits)
+        add("map", "the map (" + Metres(level.width() * kit.cellSize) + " by " + Metres(level.height() * kit.cellSize) +
+                       ") does not fit the portrait camera: it would stand " + Metres(cam.height) +
+                       " high, at most " + Metres(kit.cameraMaxHeight) + " is allowed");
+
+    if (start.col < 0) return errors;
+
+    // Walk from the start over the walk grid.
+    WalkGrid g = BuildWalkGrid(level, kit);
+    int sx = -1, sy = -1;
+    {
+        // The start sub-cell: the walkable one nearest the start cell's centre.
+        int cx = start.col * g.sub + g.sub / 2, cy = start.row * g.sub + g.sub / 2;
+        int bestD = INT32_MAX;
+        for (int y = start.row * g.sub; y < (start.row + 1) * g.sub; ++y)
+            for (int x = start.col * g.sub; x < (start.col + 1) * g.sub; ++x)
+                if (g.Walkable(x, y) && (x - cx) * (x - cx) + (y - cy) * (y - cy) < bestD) {
+                    bestD = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                    sx = x;
+                    sy = y;
+                }
+    }
+    if (sx < 0) {
+        add(level.CellWhere(start.col, start.row), start.name + " starts too close to a wall to move");
+        return errors;
+    }
+    std::vector<uint8_t> seen(g.walkable.size(), 0);
+    std::deque<std::pair<int, int>> open{{sx, sy}};
+    seen[static_cast<size_t>(sy * g.width + sx)] = 1;
+    while (!open.empty()) {
+        auto [x, y] = open.front();
+        open.pop_front();
+        const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (auto& d : dirs) {
+            int nx = x + d[0], ny = y + d[1];
+            if (!g.Walkable(nx, ny) || seen[static_cast<size_t>(ny * g.width + nx)]) continue;
+            // No cutting corners between two blocked sub-cells.
+            if (d[0] && d[1] && (!g.Walkable(x + d[0], y) || !g.Walkable(x, y + d[1]))) continue;
+            seen[static_cast<size_t>(ny * g.width + nx)] = 1;
+            open.emplace_back(nx, ny);
+        }
+    }
+    // A place counts as reached when the survivor gets within its clearance of it (touching it).
+    float q = kit.cellSize / static_cast<float>(g.sub);
+    int touch = static_cast<int>(std::ceil(kit.agentRadius / q)) + 1;
+    auto reached = [&](float x0, float y0, float x1, float y1) {  // a rectangle in sub-cells
+        for (int y = static_cast<int>(std::floor(y0)) - touch; y <= static_cast<int>(std::ceil(y1)) + touch; ++y)
+            for (int x = static_cast<int>(std::floor(x0)) - touch; x <= static_cast<int>(std::ceil(x1)) + touch; ++x)
+                if (g.Walkable(x, y) && seen[static_cast<size_t>(y * g.width + x)]) return true;
+        return false;
+    };
+    bool out = exits.empty();
+    for (auto [c, r] : exits)
+        if (reached(float(c * g.sub), float(r * g.sub), float((c + 1) * g.sub - 1), float((r + 1) * g.sub - 1))) out = true;
+    if (!out)
+        add(level.CellWhere(exits.front().first, exits.front().second),
+            "the way out cannot be reached from " + start.name + "'s start");
+    for (const auto& ent : level.entities) {
+        if (ent.list != "pickups" || ent.kind != kit.keyPrefab) continue;
+        float x = (ent.cell.x + 0.5f) * g.sub - 0.5f, y = (ent.cell.y + 0.5f) * g.sub - 0.5f;
+        if (!reached(x, y, x, y)) {
+            int c = static_cast<int>(std::lround(ent.cell.x)), r = static_cast<int>(std::lround(ent.cell.y));
+            add(level.CellWhere(c, r), "the key cannot be reached from " + start.name + "'s start");
+        }
+    }
+    return errors;
+}
+
+}  // namespace ash

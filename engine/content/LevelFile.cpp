@@ -1,0 +1,310 @@
+#include "engine/content/LevelFile.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace ash {
+
+namespace {
+
+bool Fail(ContentError& err, const std::string& file, std::string where, std::string problem) {
+    err = ContentError{file, std::move(where), std::move(problem)};
+    return false;
+}
+
+bool KindFromName(const std::string& s, CellKind& k) {
+    static const std::map<std::string, CellKind> kinds = {
+        {"floor", CellKind::kFloor},         {"wall", CellKind::kWall},       {"door", CellKind::kDoor},
+        {"exit", CellKind::kExit},           {"elevator", CellKind::kElevator}, {"furniture", CellKind::kFurniture},
+        {"survivor", CellKind::kSurvivor},   {"mark", CellKind::kMark}};
+    auto it = kinds.find(s);
+    if (it == kinds.end()) return false;
+    k = it->second;
+    return true;
+}
+
+bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char, LegendEntry>& legend,
+                 ContentError& err) {
+    if (!j.is_object()) return Fail(err, file, "legend", "the legend must be {\"#\": {...}, ...}");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string where = "legend \"" + it.key() + "\"";
+        if (it.key().size() != 1 || static_cast<unsigned char>(it.key()[0]) < 0x20 ||
+            static_cast<unsigned char>(it.key()[0]) > 0x7e)
+            return Fail(err, file, where, "a legend key must be one printable ASCII character");
+        const auto& e = it.value();
+        if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string())
+            return Fail(err, file, where, "needs a \"kind\"");
+        LegendEntry entry;
+        if (!KindFromName(e["kind"].get<std::string>(), entry.kind))
+            return Fail(err, file, where, "unknown kind \"" + e["kind"].get<std::string>() +
+                                              "\" (floor, wall, door, exit, elevator, furniture, survivor, mark)");
+        for (auto f = e.begin(); f != e.end(); ++f) {
+            const std::string& k = f.key();
+            const auto& v = f.value();
+            if (k == "kind") continue;
+            if (k == "prefab" || k == "name") {
+                if (!v.is_string() || v.get<std::string>().empty()) return Fail(err, file, where, "\"" + k + "\" must be a text");
+                (k == "prefab" ? entry.prefab : entry.name) = v.get<std::string>();
+            } else if (k == "locked") {
+                if (!v.is_boolean()) return Fail(err, file, where, "\"locked\" must be true or false");
+                entry.locked = v.get<bool>();
+            } else if (k == "strength" || k == "height") {
+                if (!v.is_number() || v.get<float>() < 0) return Fail(err, file, where, "\"" + k + "\" must be a number >= 0");
+                (k == "strength" ? entry.strength : entry.height) = v.get<float>();
+            } else {
+                return Fail(err, file, where, "unknown entry \"" + k + "\"");
+            }
+        }
+        bool needsPrefab = entry.kind != CellKind::kFloor && entry.kind != CellKind::kMark;
+        if (needsPrefab && entry.prefab.empty()) return Fail(err, file, where, "needs a \"prefab\"");
+        if ((entry.kind == CellKind::kSurvivor || entry.kind == CellKind::kMark) && entry.name.empty())
+            return Fail(err, file, where, "needs a \"name\"");
+        if (entry.locked && entry.kind != CellKind::kDoor && entry.kind != CellKind::kExit)
+            return Fail(err, file, where, "only doors can be locked");
+        legend[it.key()[0]] = entry;
+    }
+    return true;
+}
+
+bool ReadNumber(const nlohmann::json& j, const char* key, float& out, const std::string& file, const std::string& where,
+                ContentError& err) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number()) return Fail(err, file, where, std::string("\"") + key + "\" must be a number");
+    out = j[key].get<float>();
+    return true;
+}
+
+bool ReadText(const std::string& path, std::string& text, ContentError& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(err, path, "", "file not found or not readable");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+}  // namespace
+
+std::string LevelKit::Place(const std::string& what) const {
+    auto it = places.find(what);
+    return it == places.end() ? std::string() : it->second;
+}
+
+bool ReadLevelKit(const std::string& path, LevelKit& kit, ContentError& err) {
+    nlohmann::json j;
+    if (!ReadJsonFile(path, j, err)) return false;
+    return ParseLevelKit(j, path, kit, err);
+}
+
+bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& kit, ContentError& err) {
+    kit = LevelKit{};
+    kit.file = file;
+    if (!j.is_object()) return Fail(err, file, "(root)", "the level kit must be {...}");
+    if (!ReadNumber(j, "cellSize", kit.cellSize, file, "(root)", err) ||
+        !ReadNumber(j, "agentRadius", kit.agentRadius, file, "(root)", err) ||
+        !ReadNumber(j, "pickupHeight", kit.pickupHeight, file, "(root)", err) ||
+        !ReadNumber(j, "doorWidth", kit.doorWidth, file, "(root)", err))
+        return false;
+    if (kit.cellSize <= 0 || kit.doorWidth <= 0) return Fail(err, file, "(root)", "cellSize and doorWidth must be > 0");
+    if (j.contains("keyPrefab")) {
+        if (!j["keyPrefab"].is_string()) return Fail(err, file, "keyPrefab", "must be a text");
+        kit.keyPrefab = j["keyPrefab"].get<std::string>();
+    }
+    if (j.contains("camera")) {
+        const auto& c = j["camera"];
+        if (!c.is_object()) return Fail(err, file, "camera", "must be {...}");
+        if (!ReadNumber(c, "fov", kit.cameraFov, file, "camera", err) ||
+            !ReadNumber(c, "pitch", kit.cameraPitch, file, "camera", err) ||
+            !ReadNumber(c, "aspect", kit.cameraAspect, file, "camera", err) ||
+            !ReadNumber(c, "margin", kit.cameraMargin, file, "camera", err) ||
+            !ReadNumber(c, "maxHeight", kit.cameraMaxHeight, file, "camera", err))
+            return false;
+        if (kit.cameraPitch - kit.cameraFov / 2 <= 1.0f || kit.cameraPitch + kit.cameraFov / 2 > 90.0f)
+            return Fail(err, file, "camera", "the view must stay between the horizon and straight down");
+    }
+    if (j.contains("legend") && !ParseLegend(j["legend"], file, kit.legend, err)) return false;
+    if (j.contains("roots")) {
+        if (!j["roots"].is_array()) return Fail(err, file, "roots", "must be a list of objects");
+        kit.roots.assign(j["roots"].begin(), j["roots"].end());
+    }
+    if (j.contains("lightModes")) {
+        if (!j["lightModes"].is_object()) return Fail(err, file, "lightModes", "must be {\"1\": [...]}");
+        for (auto it = j["lightModes"].begin(); it != j["lightModes"].end(); ++it) {
+            if (it.key() != "0" && it.key() != "1" && it.key() != "2")
+                return Fail(err, file, "lightModes", "light modes are 0, 1 and 2");
+            if (!it.value().is_array()) return Fail(err, file, "lightModes", "each mode lists overrides of roots");
+            kit.lightModes[std::stoi(it.key())].assign(it.value().begin(), it.value().end());
+        }
+    }
+    for (const char* k : {"places", "bindings"}) {
+        if (!j.contains(k)) continue;
+        if (!j[k].is_object()) return Fail(err, file, k, "must be {\"name\": \"text\", ...}");
+        for (auto it = j[k].begin(); it != j[k].end(); ++it) {
+            if (!it.value().is_string()) return Fail(err, file, std::string(k) + " \"" + it.key() + "\"", "must be a text");
+            (std::string(k) == "places" ? kit.places : kit.bindings)[it.key()] = it.value().get<std::string>();
+        }
+    }
+    if (j.contains("survivors")) {
+        if (!j["survivors"].is_array()) return Fail(err, file, "survivors", "must be a list of names");
+        for (const auto& s : j["survivors"]) {
+            if (!s.is_string()) return Fail(err, file, "survivors", "must be a list of names");
+            kit.survivorOrder.push_back(s.get<std::string>());
+        }
+    }
+    return true;
+}
+
+std::string LevelData::CellWhere(int col, int row) const {
+    std::string s = "map row " + std::to_string(row + 1);
+    // The row's line in the file: rows are written one per line after "map".
+    size_t at = text.find("\"map\"");
+    if (at != std::string::npos && row < height()) {
+        for (int r = 0; r <= row && at != std::string::npos; ++r) {
+            at = text.find("\"" + map[static_cast<size_t>(r)] + "\"", at + 1);
+        }
+        if (at != std::string::npos) {
+            int line = 1;
+            for (size_t i = 0; i < at; ++i)
+                if (text[i] == '\n') ++line;
+            s += " (line " + std::to_string(line) + ")";
+        }
+    }
+    return s + ", column " + std::to_string(col + 1);
+}
+
+bool ReadLevelFile(const std::string& path, const LevelKit& kit, LevelData& level, ContentError& err) {
+    std::string text;
+    if (!ReadText(path, text, err)) return false;
+    return ParseLevel(std::move(text), path, kit, level, err);
+}
+
+bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, LevelData& level, ContentError& err) {
+    level = LevelData{};
+    level.file = file;
+    level.text = std::move(text);
+    nlohmann::json j;
+    if (!ParseJsonText(level.text, file, j, err)) return false;
+    if (!j.is_object()) return Fail(err, file, "(root)", "a level must be {...}");
+
+    static const std::set<std::string> known = {"level", "lightMode", "twoPlayers", "legend", "map", "zombies",
+                                                "humans", "pickups", "scene", "story", "comment"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!known.count(it.key())) return Fail(err, file, "(root)", "unknown entry \"" + it.key() + "\"");
+
+    if (j.contains("level")) {
+        if (!j["level"].is_number_integer() || j["level"].get<int>() < 1)
+            return Fail(err, file, "level", "must be a level number from 1");
+        level.level = j["level"].get<int>();
+    }
+    if (j.contains("lightMode")) {
+        if (!j["lightMode"].is_number_integer() || j["lightMode"].get<int>() < 0 || j["lightMode"].get<int>() > 2)
+            return Fail(err, file, "lightMode", "must be 0 (lit), 1 (dark) or 2 (light back on)");
+        level.lightMode = j["lightMode"].get<int>();
+    }
+    if (j.contains("twoPlayers")) {
+        if (!j["twoPlayers"].is_boolean()) return Fail(err, file, "twoPlayers", "must be true or false");
+        level.twoPlayers = j["twoPlayers"].get<bool>();
+    }
+    level.legend = kit.legend;
+    if (j.contains("legend") && !ParseLegend(j["legend"], file, level.legend, err)) return false;
+
+    if (!j.contains("map") || !j["map"].is_array() || j["map"].empty())
+        return Fail(err, file, "map", "a level needs a \"map\": a list of rows");
+    for (const auto& row : j["map"]) {
+        if (!row.is_string()) return Fail(err, file, "map", "every row must be a text");
+        level.map.push_back(row.get<std::string>());
+    }
+    for (int r = 0; r < level.height(); ++r)
+        if (static_cast<int>(level.map[static_cast<size_t>(r)].size()) != level.width())
+            return Fail(err, file, level.CellWhere(0, r),
+                        "row has " + std::to_string(level.map[static_cast<size_t>(r)].size()) +
+                            " cells, the first has " + std::to_string(level.width()));
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c) {
+            char ch = level.At(c, r);
+            auto it = level.legend.find(ch);
+            if (it == level.legend.end())
+                return Fail(err, file, level.CellWhere(c, r), std::string("unknown map character '") + ch + "'");
+            if (it->second.kind == CellKind::kMark) level.marks.emplace(it->second.name, Vector2{float(c), float(r)});
+        }
+
+    auto readCell = [&](const nlohmann::json& v, const std::string& where, Vector2& out) {
+        if (v.is_string()) {
+            auto m = level.marks.find(v.get<std::string>());
+            if (m == level.marks.end()) return Fail(err, file, where, "no mark \"" + v.get<std::string>() + "\" on the map");
+            out = m->second;
+            return true;
+        }
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return Fail(err, file, where, "a place is [column, row] or the name of a mark");
+        out = Vector2{v[0].get<float>(), v[1].get<float>()};
+        if (out.x < 0 || out.y < 0 || out.x > level.width() - 1 || out.y > level.height() - 1)
+            return Fail(err, file, where, "[" + std::to_string(int(out.x)) + ", " + std::to_string(int(out.y)) +
+                                              "] is outside the map");
+        return true;
+    };
+
+    for (const char* list : {"zombies", "humans", "pickups"}) {
+        if (!j.contains(list)) continue;
+        if (!j[list].is_array()) return Fail(err, file, list, "must be a list");
+        int index = 0;
+        for (const auto& e : j[list]) {
+            std::string where = std::string(list) + "[" + std::to_string(index) + "]";
+            if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string())
+                return Fail(err, file, where, "needs a \"kind\" (the prefab it is made from)");
+            LevelEntity ent;
+            ent.list = list;
+            ent.index = index++;
+            ent.kind = e["kind"].get<std::string>();
+            ent.overrides = nlohmann::json::object();
+            for (auto f = e.begin(); f != e.end(); ++f) {
+                const std::string& k = f.key();
+                const auto& v = f.value();
+                if (k == "kind") continue;
+                if (k == "name") {
+                    if (!v.is_string() || v.get<std::string>().empty()) return Fail(err, file, where, "\"name\" must be a text");
+                    ent.name = v.get<std::string>();
+                } else if (k == "at") {
+                    if (!readCell(v, where + ".at", ent.cell)) return false;
+                } else if (k == "rotation") {
+                    if (!v.is_number()) return Fail(err, file, where, "\"rotation\" must be degrees");
+                    ent.rotation = v.get<float>();
+                } else if (k == "waypoints") {
+                    if (!v.is_array()) return Fail(err, file, where, "\"waypoints\" must be a list of places");
+                    for (size_t w = 0; w < v.size(); ++w) {
+                        Vector2 p;
+                        if (!readCell(v[w], where + ".waypoints[" + std::to_string(w) + "]", p)) return false;
+                        ent.waypoints.push_back(p);
+                    }
+                } else if (k == "equipment") {
+                    if (!v.is_object()) return Fail(err, file, where, "\"equipment\" must be {\"slot\": \"name\"}");
+                    ent.equipment = v;
+                } else if (k == "components" || k == "children" || k == "tag" || k == "layer" || k == "active") {
+                    ent.overrides[k] = v;
+                } else {
+                    return Fail(err, file, where, "unknown entry \"" + k + "\"");
+                }
+            }
+            if (!e.contains("at")) return Fail(err, file, where, "needs \"at\": [column, row] or a mark name");
+            level.entities.push_back(std::move(ent));
+        }
+    }
+    for (const char* list : {"scene", "story"}) {
+        if (!j.contains(list)) continue;
+        if (!j[list].is_array()) return Fail(err, file, list, "must be a list of objects");
+        for (const auto& n : j[list]) {
+            if (!n.is_object() || !n.contains("name") || !n["name"].is_string())
+                return Fail(err, file, list, "every object needs a \"name\"");
+            (std::string(list) == "scene" ? level.sceneOverrides : level.story).push_back(n);
+        }
+    }
+    return true;
+}
+
+Vector3 CellToWorld(const LevelData& level, const LevelKit& kit, Vector2 cell, float y) {
+    float s = kit.cellSize;
+    return Vector3{(cell.x + 0.5f) * s, y, (static_cast<float>(level.height()) - cell.y - 0.5f) * s};
+}
+
+}  // namespace ash

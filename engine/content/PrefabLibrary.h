@@ -1,0 +1,59 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/content/ContentError.h"
+
+namespace ash {
+
+// The prefab files of one folder ("<folder>/<Name>.json"), each one object tree, read once and kept.
+//
+// An object tree node:
+//   {"name": "Door", "tag": "door", "layer": 0, "active": true,
+//    "transform": {"position": [x, y, z], "rotation": [x°, y°, z°], "scale": [x, y, z]},
+//    "components": [{"type": "BoxCollider", "size": [1, 2, 0.1], "enabled": true}],
+//    "children": [ ...nodes... ]}
+// A prefab reference: {"prefab": "Door", ...entries that differ from the prefab...}. Its
+// components override the prefab's components of the same type (in order) field by field, or are
+// added; its children override the prefab's children of the same name, or are added;
+// {"remove": true} on a component or child takes it away.
+class PrefabLibrary {
+public:
+    explicit PrefabLibrary(std::string folder);
+
+    const std::string& folder() const { return folder_; }
+    std::string PathOf(std::string_view name) const;
+    bool Exists(std::string_view name) const;
+
+    // The parsed tree of prefab `name`, or null with `err` filled.
+    const nlohmann::json* Find(std::string_view name, ContentError& err);
+
+    // Turns `node` (read from `file`) into one full tree with every prefab reference replaced by
+    // the prefab's tree with the reference's overrides applied. Nodes and components of the result
+    // carry "$file" (where they were written); prefab instance roots carry "$scope" (references
+    // inside them are relative to that root). `path` is the node's object path, for errors.
+    bool Expand(const nlohmann::json& node, const std::string& file, const std::string& path,
+                nlohmann::json& out, ContentError& err, int depth = 0);
+
+    // Applies the entries of `over` onto the expanded tree `base` (the rules of a prefab reference).
+    bool Override(nlohmann::json& base, const nlohmann::json& over, const std::string& file, const std::string& path,
+                  ContentError& err) {
+        return CheckNode(over, file, path, err) && Merge(base, over, file, path, err, 0);
+    }
+
+    // Forgets every cached file (content changed on disk).
+    void Clear() { cache_.clear(); }
+
+private:
+    bool Merge(nlohmann::json& base, const nlohmann::json& over, const std::string& file, const std::string& path,
+               ContentError& err, int depth);
+    bool CheckNode(const nlohmann::json& node, const std::string& file, const std::string& path, ContentError& err);
+
+    std::string folder_;
+    std::unordered_map<std::string, nlohmann::json> cache_;
+};
+
+}  // namespace ash

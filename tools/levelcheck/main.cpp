@@ -1,0 +1,73 @@
+// levelcheck: checks level files (all of content/levels/ when none are named): their structure,
+// legend and references, the way out and the key reachable from the survivor's start, and the fit
+// to the portrait camera. One line per fault; exit status 1 when any level has one.
+//
+//   levelcheck [--kit FILE] [--prefabs DIR] [LEVEL.json ...]
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/content/LevelCheck.h"
+#include "engine/content/LevelFile.h"
+#include "engine/content/PrefabLibrary.h"
+#include "engine/core/ContentPath.h"
+
+int main(int argc, char** argv) {
+    std::string kitPath = ash::ContentPath("levels/kit.json");
+    std::string prefabDir = ash::ContentPath("prefabs");
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--kit" || a == "--prefabs") && i + 1 < argc) {
+            (a == "--kit" ? kitPath : prefabDir) = argv[++i];
+        } else if (a == "--help" || a == "-h") {
+            std::printf("usage: levelcheck [--kit FILE] [--prefabs DIR] [LEVEL.json ...]\n");
+            return 0;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) {
+        std::error_code ec;
+        static const std::regex numbered("[0-9]{3}\\.json");
+        for (const auto& e : std::filesystem::directory_iterator(ash::ContentPath("levels"), ec))
+            if (std::regex_match(e.path().filename().string(), numbered)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        if (files.empty()) {
+            std::fprintf(stderr, "levelcheck: no level files in %s\n", ash::ContentPath("levels").c_str());
+            return 1;
+        }
+    }
+
+    ash::LevelKit kit;
+    ash::ContentError err;
+    if (!ash::ReadLevelKit(kitPath, kit, err)) {
+        std::printf("%s\n", err.Line().c_str());
+        return 1;
+    }
+    ash::PrefabLibrary prefabs(prefabDir);
+    int bad = 0;
+    for (const auto& f : files) {
+        ash::LevelData level;
+        std::vector<ash::ContentError> faults;
+        if (!ash::ReadLevelFile(f, kit, level, err)) {
+            faults.push_back(err);
+        } else {
+            faults = ash::CheckLevel(level, kit, &prefabs);
+            // Every prefab the level builds from must itself be sound.
+            if (faults.empty())
+                for (const auto& ent : level.entities) {
+                    nlohmann::json tree;
+                    if (!prefabs.Expand(nlohmann::json{{"prefab", ent.kind}}, f, ent.list, tree, err)) faults.push_back(err);
+                }
+        }
+        for (const auto& e : faults) std::printf("%s\n", e.Line().c_str());
+        if (!faults.empty()) ++bad;
+    }
+    std::printf("%zu level(s) checked, %d with faults\n", files.size(), bad);
+    return bad ? 1 : 0;
+}
