@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "game/persistence/Utf8.h"
+
 namespace game {
 
 namespace {
@@ -201,7 +203,12 @@ bool ReadScalar(pugi::xml_node e, bool& out, std::string* error) {
     return true;
 }
 
-bool ReadScalar(pugi::xml_node e, std::string& out, std::string* error) { return TextOf(e, out, error); }
+bool ReadScalar(pugi::xml_node e, std::string& out, std::string* error) {
+    if (!TextOf(e, out, error)) return false;
+    // A character reference can name what UTF-8 cannot hold (&#xD800;); such a text could not be saved again.
+    if (!IsValidUtf8(out)) return Fail(error, "a string item is not valid text");
+    return true;
+}
 
 template <class T>
 struct ItemTraits;

@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                                               "<karma><int xsi:nil=\"true\"/></karma></SaveClass>"));
                 }},
         BadFile{"PlaintextNotUtf8", kDecryptError, [] { return Wrap(EncryptedText("<SaveClass>\xC3(</SaveClass>")); }},
+        BadFile{"PlaintextSurrogateReference", kDecryptError,
+                [] { return Wrap(EncryptedText("<SaveClass><JasonWear><string>&#xD800;</string></JasonWear></SaveClass>")); }},
         BadFile{"EmptyText", kDecryptError, [] { return Wrap(""); }},
         BadFile{"OuterNotXml", kLoadError, [] { return std::string("<string>unterminated"); }},
         BadFile{"OuterOtherRoot", kLoadError, [] { return "<?xml version=\"1.0\"?>\n<text>" + EncryptedText("<SaveClass/>") + "</text>"; }},
