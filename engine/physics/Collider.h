@@ -71,6 +71,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class ContactTracker;
     ColliderState* state_ = nullptr;  // owned by the physics world while the collider is in it
 };
 

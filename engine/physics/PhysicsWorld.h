@@ -12,6 +12,9 @@ namespace ash {
 class Collider;
 class HingeJoint;
 class Rigidbody;
+struct BodyState;
+struct ColliderState;
+struct HingeState;
 struct RaycastHit;
 
 // The physics subsystem: one Bullet world. Each fixed step it follows moved transforms, steps once,
@@ -49,9 +52,25 @@ public:
     void RemoveHinge(HingeJoint& h);
     void HingeChanged(HingeJoint& h);
 
+    // The live body a collider moves with: the nearest Rigidbody on its object or an ancestor.
+    static Rigidbody* BodyFor(const Collider& c);
+    // Hinge readings for HingeJoint.
+    float HingeAngle(const HingeJoint& h) const;
+    float HingeVelocity(const HingeJoint& h) const;
+
     struct Impl;
+    Impl& impl();
 
 private:
+    void Attach(ColliderState& cs);
+    void Detach(ColliderState& cs);
+    void RebuildBody(BodyState& bs);
+    void EnsureHinge(HingeState& hs);
+    void DropHinge(HingeState& hs);
+    void ApplyHingeSettings(HingeState& hs);
+    void SyncFromTransforms(float dt);
+    void WriteBack();
+
     std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
 };
