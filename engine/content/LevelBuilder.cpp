@@ -172,9 +172,13 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     BindLevelValue(roots, kit, "lightMode", level.lightMode);
     BindLevelValue(roots, kit, "twoPlayers", level.twoPlayers);
 
+    // Adding objects may move the trees in memory, so a place is looked up for every object put there.
     auto place = [&](const char* what, const char* fallback) {
         std::string p = kit.Place(what);
         return PlaceNode(roots, p.empty() ? fallback : p, kit.file);
+    };
+    auto put = [&](const char* what, const char* fallback, json node) {
+        (*place(what, fallback))["children"].push_back(std::move(node));
     };
     // A prefab instance, expanded so that bindings can see its components.
     auto instance = [&](const std::string& prefab, const std::string& name, const json& extra, const std::string& where,
@@ -191,7 +195,6 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
 
     // Walls: runs of wall cells along each row, stacked into boxes where rows repeat.
     {
-        json* walls = place("walls", "EnviromentStatic/Walls");
         struct Box {
             char ch;
             int c0, c1, r0, r1;
@@ -235,13 +238,12 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
             Vector3 c = CellToWorld(level, kit, Vector2{(b.c0 + b.c1) * 0.5f, (b.r0 + b.r1) * 0.5f}, e.height * 0.5f);
             Vector3 size{(b.c1 - b.c0 + 1) * s, e.height, (b.r1 - b.r0 + 1) * s};
             SetPose(node, c, Vector3::zero(), &size);
-            (*walls)["children"].push_back(std::move(node));
+            put("walls", "EnviromentStatic/Walls", std::move(node));
         }
     }
 
     // Doors, the exit and elevators: one object per group of cells, turned along the group.
     {
-        json* doors = place("doors", "Enviroment/Doors");
         for (const Region& g : Regions(level, IsDoorLike)) {
             const LegendEntry& e = level.legend.at(g.ch);
             json node;
@@ -261,26 +263,24 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 b = Binding(kit, "door.strength");
                 if (!b.empty()) Bind(node, b, e.strength);
             }
-            json* parent = e.kind == CellKind::kDoor ? doors : place(e.kind == CellKind::kExit ? "exit" : "elevators", "Enviroment");
-            (*parent)["children"].push_back(std::move(node));
+            if (e.kind == CellKind::kDoor) put("doors", "Enviroment/Doors", std::move(node));
+            else put(e.kind == CellKind::kExit ? "exit" : "elevators", "Enviroment", std::move(node));
         }
     }
 
     // Furniture: one piece per group of cells, its footprint the group's.
     {
-        json* furniture = place("furniture", "Enviroment/Furniture");
         for (const Region& g : Regions(level, IsFurniture)) {
             const LegendEntry& e = level.legend.at(g.ch);
             json node;
             if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
             Vector3 scale{(g.c1 - g.c0 + 1) * s, 1.0f, (g.r1 - g.r0 + 1) * s};
             SetPose(node, RegionCentre(level, kit, g), Vector3::zero(), &scale);
-            (*furniture)["children"].push_back(std::move(node));
+            put("furniture", "Enviroment/Furniture", std::move(node));
         }
     }
 
     // Survivors first among the characters (the kit's order), then named points.
-    json* characters = place("characters", "Characters");
     {
         std::vector<std::pair<size_t, json>> survivors;
         for (int r = 0; r < level.height(); ++r)
@@ -296,13 +296,12 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 survivors.emplace_back(rank, std::move(node));
             }
         std::stable_sort(survivors.begin(), survivors.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        for (auto& [rank, node] : survivors) (*characters)["children"].push_back(std::move(node));
+        for (auto& [rank, node] : survivors) put("characters", "Characters", std::move(node));
         if (!level.marks.empty()) {
-            json* points = place("points", "Enviroment/Points");
             for (const auto& [name, cell] : level.marks) {
                 json node{{"name", name}, {"$file", file}, {"components", json::array()}, {"children", json::array()}};
                 SetPose(node, CellToWorld(level, kit, cell), Vector3::zero());
-                (*points)["children"].push_back(std::move(node));
+                put("points", "Enviroment/Points", std::move(node));
             }
         }
     }
@@ -343,8 +342,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 for (auto it = ent.equipment.begin(); it != ent.equipment.end(); ++it)
                     if (!type.empty()) Bind(node, type + "." + it.key(), it.value());
             }
-            json* parent = pickup ? place("pickups", "Enviroment") : characters;
-            (*parent)["children"].push_back(std::move(node));
+            if (pickup) put("pickups", "Enviroment", std::move(node));
+            else put("characters", "Characters", std::move(node));
         }
     }
     for (const auto& s2 : level.story) {
@@ -356,9 +355,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
 
     // The floor under the whole map, and the camera that frames it.
     {
-        json* ground = place("ground", "EnviromentStatic/Ground");
         Vector3 scale{mapW, 1.0f, mapD};
-        SetPose(*ground, Vector3{mapW * 0.5f, 0.0f, mapD * 0.5f}, Vector3::zero(), &scale);
+        SetPose(*place("ground", "EnviromentStatic/Ground"), Vector3{mapW * 0.5f, 0.0f, mapD * 0.5f}, Vector3::zero(), &scale);
         LevelCameraPose cam = FrameLevel(level, kit);
         SetPose(*place("camera", "Main Camera"), cam.position, cam.eulerAngles);
     }

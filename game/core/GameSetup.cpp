@@ -1,25 +1,90 @@
 #include "game/core/GameSetup.h"
 
+#include <cstdio>
 #include <string>
 
+#include "engine/content/Content.h"
+#include "engine/content/LevelBuilder.h"
+#include "engine/content/LevelFile.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 
 namespace game {
 
+namespace {
+
+// A level file given on the command line, built in place of the level it says it is.
+struct LevelFileOverride {
+    int level = -1;
+    std::string path;
+};
+LevelFileOverride& Override() {
+    static LevelFileOverride o;
+    return o;
+}
+
+bool BuildGameScene(int buildIndex) {
+    if (buildIndex == 0) return true;  // the loader scene has no objects of its own yet
+    std::string path = buildIndex == Override().level ? Override().path : LevelPath(buildIndex);
+    ash::ContentError err;
+    ash::LevelKit kit;
+    ash::LevelData level;
+    if (!ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
+        !ash::ReadLevelFile(path, kit, level, err)) {
+        if (err.where.empty() && err.problem == "file not found or not readable")
+            err.problem = "level " + std::to_string(buildIndex) + " is missing (file not found or not readable)";
+        ash::Debug::Log(err.Line());
+        return false;
+    }
+    if (level.level != 0 && level.level != buildIndex) {
+        ash::Debug::Log(path + ": level: the file is for level " + std::to_string(level.level) + ", not " +
+                        std::to_string(buildIndex));
+        return false;
+    }
+    if (!ash::BuildLevel(level, kit, err)) {
+        ash::Debug::Log(err.Line());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LevelPath(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/%03d.json", level);
+    return ash::ContentPath(name);
+}
+
 void RegisterGame() {
-    ash::SceneManager::SetBuilder(
-        [](int buildIndex) {
-            if (buildIndex == 0) return true;  // the loader scene has no objects of its own yet
-            ash::Debug::Log("Level " + std::to_string(buildIndex) + " is not available");
-            return false;
-        },
-        kSceneCount);
+    ash::InstallContent();
+    ash::SceneManager::SetBuilder(BuildGameScene, kSceneCount);
 }
 
 bool StartRun(int level, const std::string& levelFile) {
+    Override() = LevelFileOverride{};
     if (!levelFile.empty()) {
-        ash::Debug::Log("Level file " + levelFile + " cannot be read: level files are not supported yet");
+        // The file says which level it stands for; without that it plays as the level asked for, or level 1.
+        ash::LevelKit kit;
+        ash::LevelData data;
+        ash::ContentError err;
+        if (!ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
+            !ash::ReadLevelFile(levelFile, kit, data, err)) {
+            ash::Debug::Log(err.Line());
+            return false;
+        }
+        int index = data.level > 0 ? data.level : (level > 0 ? level : 1);
+        if (index >= kSceneCount) {
+            ash::Debug::Log(levelFile + ": level: there is no level " + std::to_string(index));
+            return false;
+        }
+        Override() = LevelFileOverride{index, levelFile};
+        return ash::SceneManager::LoadSceneNow(index);
+    }
+    if (level >= kSceneCount) {
+        ash::Debug::Log("level " + std::to_string(level) + " does not exist: levels are 1 to " +
+                        std::to_string(kSceneCount - 1));
         return false;
     }
     return ash::SceneManager::LoadSceneNow(level < 0 ? 0 : level);

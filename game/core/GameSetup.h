@@ -7,6 +7,9 @@ namespace game {
 // The game's scene list: scene 0 the loader, 1–110 the levels.
 constexpr int kSceneCount = 111;
 
+// The file of level `level` in the content folder: "levels/NNN.json".
+std::string LevelPath(int level);
+
 // Registers the game's component types and its scene builder with the engine.
 void RegisterGame();
 

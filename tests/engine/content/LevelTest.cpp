@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/content/Content.h"
+#include "engine/content/LevelBuilder.h"
+#include "engine/content/LevelCheck.h"
+#include "engine/content/LevelFile.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "tests/engine/content/ContentTestTypes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using contenttest::Patroller;
+using nlohmann::json;
+
+// A kit of its own, so these tests do not follow the game's content.
+constexpr const char* kKit = R"({
+  "cellSize": 0.5, "agentRadius": 0.3, "keyPrefab": "Key",
+  "camera": {"fov": 60, "pitch": 60, "aspect": 0.5625, "margin": 0.5, "maxHeight": 30},
+  "survivors": ["PlayerJason", "PlayerEmily"],
+  "legend": {
+    "#": {"kind": "wall", "prefab": "Wall", "height": 2.5},
+    ".": {"kind": "floor"},
+    "D": {"kind": "door", "prefab": "Door"},
+    "L": {"kind": "door", "prefab": "Door", "locked": true, "strength": 7},
+    "X": {"kind": "exit", "prefab": "Door"},
+    "V": {"kind": "elevator", "prefab": "Lift"},
+    "t": {"kind": "furniture", "prefab": "Table"},
+    "J": {"kind": "survivor", "prefab": "Human", "name": "PlayerJason"},
+    "E": {"kind": "survivor", "prefab": "Human", "name": "PlayerEmily"}
+  },
+  "roots": [
+    {"name": "GameManager", "components": [{"type": "Patroller"}]},
+    {"name": "Characters"},
+    {"name": "Enviroment"},
+    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface"}, {"name": "Ground"}, {"name": "Blood"}]},
+    {"name": "Directional Light"},
+    {"name": "Main Camera"}
+  ],
+  "lightModes": {"1": [{"name": "Directional Light", "active": false}]},
+  "places": {"walls": "EnviromentStatic/Walls", "ground": "EnviromentStatic/Ground", "doors": "Enviroment/Doors",
+             "exit": "Enviroment", "characters": "Characters", "pickups": "Enviroment",
+             "waypoints": "Enviroment/Waypoints", "camera": "Main Camera"},
+  "bindings": {"lightMode": "GameManager:Patroller.lightMode", "door.locked": "Patroller.locked",
+               "door.strength": "Patroller.strength", "zombie.waypoints": "Patroller.waypoints",
+               "equipment": "Patroller"}
+})";
+
+// Two rooms: the survivor's below, the key's above behind a locked door, the exit at the top.
+constexpr const char* kLevel = R"({
+  "level": 4, "lightMode": 1,
+  "map": [
+    "####XX####",
+    "#........#",
+    "#tt......#",
+    "#........#",
+    "####LL####",
+    "#........#",
+    "#...J....#",
+    "##########"
+  ],
+  "zombies": [{"kind": "Zombie", "name": "Walker", "at": [2, 1], "rotation": 90, "waypoints": [[2, 1], [7, 1], [7, 3]]}],
+  "humans": [{"kind": "Human", "name": "Nurse", "at": [7, 5], "equipment": {"head": "NurseCap"}}],
+  "pickups": [{"kind": "Key", "at": [6, 2]}]
+})";
+
+// The level text with one map row replaced.
+std::string WithRow(int row, const std::string& cells) {
+    json j = json::parse(kLevel);
+    j["map"][static_cast<size_t>(row)] = cells;
+    return j.dump(2);
+}
+
+class LevelTest : public ashtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        contenttest::RegisterTypes();
+        std::string dir = TempDir() + "/prefabs";
+        std::filesystem::create_directories(dir);
+        auto write = [&](const char* name, const char* text) { std::ofstream(dir + "/" + name + ".json") << text; };
+        write("Wall", R"({"name": "Wall", "tag": "wall"})");
+        write("Door", R"({"name": "Door", "components": [{"type": "Patroller"}], "children": [{"name": "Leaf", "tag": "door"}]})");
+        write("Lift", R"({"name": "Lift"})");
+        write("Table", R"({"name": "Table", "tag": "furniture"})");
+        write("Human", R"({"name": "Human", "tag": "human", "components": [{"type": "Patroller"}]})");
+        write("Zombie", R"({"name": "Zombie", "tag": "zombie", "components": [{"type": "Patroller"}]})");
+        write("Key", R"({"name": "Key", "tag": "equipment"})");
+        ash::Content::Get().SetPrefabFolder(dir);
+        ash::ContentError err;
+        ASSERT_TRUE(ash::ParseLevelKit(json::parse(kKit), "kit.json", kit, err)) << err.Line();
+    }
+
+    bool Parse(const std::string& text, ash::LevelData& level, ash::ContentError& err) {
+        return ash::ParseLevel(text, "level.json", kit, level, err);
+    }
+
+    ash::LevelKit kit;
+};
+
+TEST_F(LevelTest, BuildsTheRootsAndEverythingTheMapAndListsPlace) {
+    ash::LevelData level;
+    ash::ContentError err;
+    ASSERT_TRUE(Parse(kLevel, level, err)) << err.Line();
+    ASSERT_TRUE(ash::BuildLevel(level, kit, err)) << err.Line();
+
+    std::vector<std::string> roots;
+    for (auto* r : ash::SceneManager::GetActiveScene().GetRootGameObjects()) roots.push_back(r->name);
+    EXPECT_EQ(roots, (std::vector<std::string>{"GameManager", "Characters", "Enviroment", "EnviromentStatic",
+                                               "Directional Light", "Main Camera"}));
+    // Dark level: the light mode's override switched the sun off and the value reached the manager.
+    auto* light = ash::SceneManager::GetActiveScene().GetRootGameObjects()[4];
+    EXPECT_FALSE(light->activeSelf());
+    EXPECT_EQ(ash::GameObject::Find("GameManager")->GetComponent<Patroller>()->lightMode, 1);
+
+    // Survivor: at the centre of cell (4, 6): x = 4.5 × 0.5, z = (8 − 6 − 0.5) × 0.5.
+    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    ASSERT_TRUE(jason);
+    EXPECT_FLOAT_EQ(jason->transform()->position().x, 2.25f);
+    EXPECT_FLOAT_EQ(jason->transform()->position().z, 0.75f);
+    EXPECT_EQ(jason->transform()->GetSiblingIndex(), 0);
+
+    // The zombie's route became waypoint objects its component refers to, in order.
+    auto* walker = ash::GameObject::Find("Characters/Walker");
+    ASSERT_TRUE(walker);
+    EXPECT_NEAR(walker->transform()->eulerAngles().y, 90.0f, 1e-3);
+    const auto& route = walker->GetComponent<Patroller>()->waypoints;
+    ASSERT_EQ(route.size(), 3u);
+    EXPECT_EQ(route[1].Get(), ash::GameObject::Find("Enviroment/Waypoints/Walker/1"));
+    EXPECT_FLOAT_EQ(route[1]->transform()->position().x, 3.75f);
+    EXPECT_EQ(ash::GameObject::Find("Characters/Nurse")->GetComponent<Patroller>()->head, "NurseCap");
+
+    // The locked door carries its strength; it stands in a wall along x, so it is not turned.
+    ash::Transform* doors = ash::GameObject::Find("Enviroment/Doors")->transform();
+    ASSERT_EQ(doors->children().size(), 1u);
+    auto* lock = doors->GetChild(0)->gameObject()->GetComponent<Patroller>();
+    EXPECT_TRUE(lock->locked);
+    EXPECT_FLOAT_EQ(lock->strength, 7.0f);
+    EXPECT_FLOAT_EQ(doors->GetChild(0)->position().x, 2.5f);
+    EXPECT_NEAR(doors->GetChild(0)->eulerAngles().y, 0.0f, 1e-3);
+    // The exit is a plain door, unlocked.
+    ash::GameObject* exit = ash::GameObject::Find("Enviroment/Door");
+    ASSERT_TRUE(exit);
+    EXPECT_FALSE(exit->GetComponent<Patroller>()->locked);
+
+    // Pickups stand at pickup height.
+    ash::GameObject* key = ash::GameObject::Find("Enviroment/Key");
+    ASSERT_TRUE(key);
+    EXPECT_FLOAT_EQ(key->transform()->position().y, 0.5f);
+
+    // Walls are merged into boxes: the top and bottom rows, each side's stacked runs.
+    ash::Transform* walls = ash::GameObject::Find("EnviromentStatic/Walls")->transform();
+    EXPECT_LT(walls->children().size(), 14u);
+    float covered = 0;
+    for (auto* w : walls->children()) covered += w->localScale().x * w->localScale().z;
+    int wallCells = 0;
+    for (const auto& row : level.map)
+        for (char c : row) wallCells += c == '#';
+    EXPECT_FLOAT_EQ(covered, wallCells * 0.25f);
+    EXPECT_FLOAT_EQ(ash::GameObject::Find("EnviromentStatic/Ground")->transform()->localScale().x, 5.0f);
+}
+
+TEST_F(LevelTest, DoorInAWallAlongZIsTurned) {
+    ash::LevelData level;
+    ash::ContentError err;
+    std::string text = R"({"map": [
+      "#######",
+      "#..#..#",
+      "#..D..X",
+      "#J.D..X",
+      "#######"]})";
+    ASSERT_TRUE(Parse(text, level, err)) << err.Line();
+    ASSERT_TRUE(ash::BuildLevel(level, kit, err)) << err.Line();
+    ash::Transform* door = ash::GameObject::Find("Enviroment/Doors")->transform()->GetChild(0);
+    EXPECT_NEAR(door->eulerAngles().y, 90.0f, 1e-3);
+    EXPECT_FLOAT_EQ(door->position().z, 1.0f);  // between rows 2 and 3
+}
+
+TEST_F(LevelTest, CameraFramesTheWholeMap) {
+    ash::LevelData level;
+    ash::ContentError err;
+    ASSERT_TRUE(Parse(kLevel, level, err)) << err.Line();
+    ash::LevelCameraPose pose = ash::FrameLevel(level, kit);
+    ASSERT_TRUE(pose.fits);
+    ash::Quaternion inv = ash::Quaternion::Inverse(ash::Quaternion::Euler(pose.eulerAngles));
+    float tanV = std::tan(30.0f * 3.14159265f / 180.0f), tanH = tanV * 0.5625f;
+    for (float x : {0.0f, 5.0f})
+        for (float z : {0.0f, 4.0f}) {
+            ash::Vector3 p = inv * (ash::Vector3{x, 0, z} - pose.position);
+            ASSERT_GT(p.z, 0.0f);
+            EXPECT_LE(std::abs(p.x / p.z), tanH + 1e-4f) << x << "," << z;
+            EXPECT_LE(std::abs(p.y / p.z), tanV + 1e-4f) << x << "," << z;
+        }
+}
+
+struct BadLevel {
+    const char* label;
+    std::string text;
+    const char* where;
+    const char* problem;
+};
+
+class BadLevelTest : public LevelTest, public ::testing::WithParamInterface<BadLevel> {};
+
+// Each fault is refused with one line naming the file, the place and the problem, and builds nothing.
+TEST_P(BadLevelTest, IsRefused) {
+    const BadLevel& c = GetParam();
+    ash::LevelData level;
+    ash::ContentError err;
+    bool parsed = Parse(c.text, level, err);
+    if (parsed) {
+        std::vector<ash::ContentError> faults = ash::CheckLevel(level, kit, &ash::Content::Get().prefabs());
+        ASSERT_FALSE(faults.empty());
+        EXPECT_FALSE(ash::BuildLevel(level, kit, err));
+        EXPECT_EQ(err.Line(), faults.front().Line());
+        EXPECT_TRUE(ash::SceneManager::GetActiveScene().GetRootGameObjects().empty());
+    }
+    std::string line = err.Line();
+    EXPECT_EQ(line.rfind("level.json: ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+    EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadLevelTest,
+    ::testing::Values(
+        BadLevel{"bad_json", "{\n  \"map\": [\"##\"\n  \"x\": 1\n}", "line 3", "bad JSON"},
+        BadLevel{"unknown_legend_character", WithRow(3, "#...Q....#"), "map row 4",
+                 "unknown map character 'Q'"},
+        BadLevel{"ragged_row", WithRow(2, "#..tt...#"), "map row 3", "row has 9 cells"},
+        BadLevel{"unknown_prefab", R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Ghoul", "at": [2, 1]}]})",
+                 "zombies[0]", "unknown prefab \"Ghoul\""},
+        BadLevel{"unknown_entry", R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [2, 1], "speeed": 2}]})",
+                 "zombies[0]", "unknown entry \"speeed\""},
+        BadLevel{"unknown_mark", R"({"map": ["#XX#", "#J.#", "####"], "pickups": [{"kind": "Key", "at": "desk"}]})",
+                 "pickups[0].at", "no mark \"desk\""},
+        BadLevel{"missing_exit", WithRow(0, "##########"), "map", "no way out"},
+        BadLevel{"no_survivor", WithRow(6, "#........#"), "map", "no survivor"},
+        // A wall closes the key's room from the side of the locked door.
+        BadLevel{"unreachable_key", R"({"map": [
+            "####XX####",
+            "#......#.#",
+            "#......#.#",
+            "#......#.#",
+            "####LL####",
+            "#........#",
+            "#...J....#",
+            "##########"], "pickups": [{"kind": "Key", "at": [8, 2]}]})",
+                 "map row 3 (line 4), column 9", "the key cannot be reached"},
+        // Half a metre is too narrow for a human.
+        BadLevel{"narrow_gap",
+                 R"({"map": ["####XX####", "#........#", "#........#", "####.#####", "#........#", "#...J....#",
+                             "#........#", "##########"]})",
+                 "map row 1", "the way out cannot be reached"},
+        BadLevel{"entity_in_wall", R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [0, 1]}]})",
+                 "zombies[0]", "inside a wall"},
+        BadLevel{"too_wide_for_camera",
+                 "{\"map\": [\"" + std::string(80, '#') + "\", \"#J" + std::string(76, '.') + "XX\", \"" +
+                     std::string(80, '#') + "\"]}",
+                 "map", "does not fit the portrait camera"},
+        BadLevel{"bad_light_mode", R"({"lightMode": 4, "map": ["#XX#", "#J.#", "####"]})", "lightMode", "must be 0"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LevelTest, LockedDoorsCountAsPassableAndAnElevatorIsAWayOut) {
+    ash::LevelData level;
+    ash::ContentError err;
+    ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
+    EXPECT_TRUE(ash::CheckLevel(level, kit, &ash::Content::Get().prefabs()).empty());
+}
+
+}  // namespace
