@@ -63,8 +63,11 @@ void AnimationSystem::Deliver(Animator& animator, const AnimationEvent& event) {
     const std::string objectName = go->name;
     bool answered = false;
     for (ObjectId rid : receivers_) {
+        // Switched-off components still answer: a non-player human's component is switched off when it is
+        // killed, and its death animation must still tell it the body is down. Skipped are components
+        // destroyed, and objects deactivated, by an earlier receiver.
         auto* c = static_cast<Component*>(Object::Resolve(rid));
-        if (!c || !c->isActiveAndEnabled()) continue;  // destroyed or switched off by an earlier receiver
+        if (!c || !c->gameObject() || !c->gameObject()->activeInHierarchy()) continue;
         const auto& events = c->type().events;
         auto it = events.find(event.function);
         if (it == events.end()) continue;

@@ -12,7 +12,7 @@ namespace ash {
 
 // Advances every enabled Animator once a frame (after the routines, before LateUpdate) and delivers
 // the animation events they pass: each event calls the operation registered under its name by every
-// enabled component of the animator's object.
+// component of the animator's object, switched on or not.
 class AnimationSystem final : public Subsystem {
 public:
     void Animate(float dt) override;

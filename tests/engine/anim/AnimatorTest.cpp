@@ -161,7 +161,7 @@ TEST_F(AnimatorTest, DisabledAnimatorOrTimeScaleZeroHoldsStill) {
     EXPECT_EQ(c.recorder->heard.size(), 3u);
 }
 
-// Receivers beside the animator: every enabled one that registered the event, once each.
+// Receivers beside the animator: every one that registered the event, once each.
 class Second : public Component {
     ASH_COMPONENT(Second)
 public:
@@ -177,7 +177,7 @@ public:
 ASH_DEFINE_COMPONENT(Second)
 void Second::Reflect(TypeInfo& t) { TypeBuilder<Second>(t).Event("WalkSound", &Second::Hit); }
 
-TEST_F(AnimatorTest, EventsReachEveryEnabledReceiverAndSurviveBadOnes) {
+TEST_F(AnimatorTest, EventsReachEveryReceiverAndSurviveBadOnes) {
     animtest::Character c = Drummer();
     auto* first = c.object->AddComponent<Second>();
     first->throwOnCall = true;
@@ -187,10 +187,11 @@ TEST_F(AnimatorTest, EventsReachEveryEnabledReceiverAndSurviveBadOnes) {
     EXPECT_EQ(c.recorder->heard.size(), 1u) << "a receiver that throws does not stop the others";
     EXPECT_TRUE(log.Contains("animation event WalkSound of Second on Drummer failed: broken receiver"));
 
+    // A component switched off (a non-player human at its death) still hears its animation's events.
     first->throwOnCall = false;
     first->SetEnabled(false);
     Seconds(0.1f);
-    EXPECT_EQ(first->calls, 1) << "a disabled component hears nothing";
+    EXPECT_EQ(first->calls, 2);
     EXPECT_EQ(c.recorder->heard.size(), 2u);
 
     // The second receiver of an event is gone once the first one has destroyed it.
