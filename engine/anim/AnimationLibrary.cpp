@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,7 +33,8 @@ bool KnownKeys(const json& j, std::initializer_list<const char*> known, const st
 
 bool ReadNumber(const json& j, const char* key, float& out, const std::string& what, std::string& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) return (err = what + ": " + key + " must be a number", false);
+    if (!j[key].is_number() || !std::isfinite(j[key].get<float>()))
+        return (err = what + ": " + key + " must be a number", false);
     out = j[key].get<float>();
     return true;
 }

@@ -30,6 +30,13 @@ void AnimationSystem::LogOnce(const std::string& key, const std::string& line) {
 }
 
 void AnimationSystem::Animate(float dt) {
+    if (!scanned_) {
+        // Animators enabled before the subsystem was installed never registered; pick them up once.
+        scanned_ = true;
+        Engine::Get().ForEachLiveComponent([this](Component& c) {
+            if (auto* a = dynamic_cast<Animator*>(&c)) Register(*a);
+        });
+    }
     // Animators enabled by an event during this pass join on the next frame.
     const size_t count = animators_.size();
     size_t kept = 0;

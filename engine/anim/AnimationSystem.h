@@ -30,6 +30,7 @@ private:
     std::unordered_set<std::string> said_;
     std::vector<Animator::FiredEvent> fired_;
     std::vector<ObjectId> receivers_;
+    bool scanned_ = false;
 };
 
 // Adds the animation subsystem to the engine (once) and registers the Animator component type.

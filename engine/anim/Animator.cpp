@@ -325,7 +325,13 @@ void Animator::Advance(float dt, std::vector<FiredEvent>& fired) {
     if (!Ready()) return;
     const AnimatorController& def = runtime_->definition();
     double remaining = std::isfinite(dt) && dt > 0.0f ? dt : 0.0;
-    for (int changes = 0; changes < kMaxChangesPerFrame; ++changes) {
+    for (int changes = 0;; ++changes) {
+        if (changes == kMaxChangesPerFrame) {
+            Warn("loop " + def.name + "/" + std::to_string(current_.state),
+                 "Animator on " + name() + ": the transitions of " + def.name + " go round in a loop at state \"" +
+                     def.states[static_cast<size_t>(current_.state)].name + "\"");
+            break;
+        }
         if (transition_ < 0) {
             if (int t = FindTransition(); t >= 0) {
                 StartTransition(t);

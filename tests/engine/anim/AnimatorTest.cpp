@@ -256,6 +256,31 @@ TEST_F(AnimatorTest, AnEventThatRestartsOrDestroysTheAnimatorVoidsTheRestOfItsFr
     Frames(3);
 }
 
+TEST_F(AnimatorTest, TransitionsGoingRoundInALoopStopForTheFrame) {
+    std::string error;
+    auto c = AnimationLibrary::Parse(nlohmann::json::parse(R"({
+      "name": "Spin", "bools": ["go"], "clips": {"still": {"length": 1}},
+      "states": [{"name": "A", "clip": "still"}, {"name": "B", "clip": "still"}],
+      "transitions": [{"from": "A", "to": "B", "when": ["go"], "duration": 0},
+                      {"from": "B", "to": "A", "when": ["go"], "duration": 0}]
+    })"), "spin", error);
+    ASSERT_TRUE(c) << error;
+    animtest::Character s = animtest::MakeCharacter("", "Spinner");
+    s.anim->SetController(c);
+    s.anim->SetBool("go", true);
+    Frames(3);
+    EXPECT_TRUE(log.Contains("Animator on Spinner: the transitions of Spin go round in a loop"));
+}
+
+TEST_F(AnimatorTest, AnimatorsEnabledBeforeTheInstallAreAnimated) {
+    Engine::Reset();
+    animtest::Character c = Drummer("Early");
+    c.anim->SetBool("go", true);
+    InstallAnimation();
+    Seconds(0.35f);
+    EXPECT_EQ(c.recorder->heard.size(), 3u);
+}
+
 TEST_F(AnimatorTest, UnknownParametersAreReportedOnceAndIgnored) {
     animtest::Character c = Drummer("Player");
     for (int i = 0; i < 3; ++i) c.anim->SetBool("isFlying", true);

@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "state \"Shut\" is declared twice"},
         BadFile{"NegativeDuration", R"("duration": 0.2)", R"("duration": -1)", "duration must not be negative"},
         BadFile{"NoWayToFire", R"("when": ["!isOpen"], )", "", "neither conditions nor an exit time"},
+        BadFile{"EndlessDuration", R"("duration": 0.2)", R"("duration": 1e39)", "duration must be a number"},
         BadFile{"MisspeltKey", R"("duration": 0.2)", R"("duraton": 0.2)", "unknown key \"duraton\""},
         BadFile{"ZeroLengthClip", R"({"length": 1})", R"({"length": 0})", "length must lie between"},
         BadFile{"EventOutsideClip", R"({"length": 1})", R"({"length": 1, "events": [{"time": 1.5, "function": "Hit"}]})",
