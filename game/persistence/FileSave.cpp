@@ -24,8 +24,6 @@ namespace {
 constexpr std::string_view kSaveError = "Error while saving: Read ERRORS-file.\n";
 constexpr std::string_view kLoadError = "Error while loading: Read ERRORS-file.\n";
 constexpr std::string_view kBinaryMagic = "ASHB";
-// A save is a few kilobytes; anything past this is not one of ours and is not read into memory.
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -80,7 +78,7 @@ bool ReadAll(const std::string& path, std::string& out, std::string& error) {
         error = "cannot read " + path + ": " + ec.message();
         return false;
     }
-    if (size > kMaxFileBytes) {
+    if (size > FileSave::kMaxFileBytes) {
         error = path + " is too large to be a save (" + std::to_string(size) + " bytes)";
         return false;
     }

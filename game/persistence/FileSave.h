@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace game::SaveSystem {
 // "<path>.bak". Failures are reported as log lines, never thrown.
 class FileSave {
 public:
+    // A save is a few kilobytes; a larger file is not one of ours and is not read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
     explicit FileSave(FileFormat fileFormat) : fileFormat(fileFormat) {}
 
     FileFormat fileFormat;

@@ -52,6 +52,8 @@ void TakeText(const Array<Text>& a, int i, Text& out) {
 // Whether the file at `path` is a save this store can read, without logging: a file another
 // build or a damaged disk left behind must be kept aside before it is replaced.
 bool IsReadableSave(const std::string& path, const SaveSystem::FileSave& file, const Cryptography& crypto) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > SaveSystem::FileSave::kMaxFileBytes || ec) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream content;
