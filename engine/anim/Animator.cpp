@@ -364,6 +364,7 @@ AnimatorStateInfo Animator::InfoOf(const Playing& p) const {
     if (!runtime_ || p.state < 0) return info;
     const AnimatorState& st = runtime_->definition().states[static_cast<size_t>(p.state)];
     info.name = st.name;
+    info.slot = runtime_->definition().slots[static_cast<size_t>(st.slot)];
     info.speed = st.speed;
     info.normalizedTime = static_cast<float>(std::max(0.0, p.time));
     if (const AnimationClip* clip = ClipOf(p.state)) {

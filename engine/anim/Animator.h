@@ -15,7 +15,8 @@ namespace ash {
 // What a layer is playing, read by game code (state tests) and by the renderer (poses).
 struct AnimatorStateInfo {
     std::string name;          // state name; empty when nothing plays
-    std::string clip;          // clip after overrides
+    std::string slot;          // clip slot the state was authored with ("m_walkNew")
+    std::string clip;          // clip playing in it, after overrides ("m_melee_walk")
     std::string pose;          // the clip's pose kind, for the renderer
     float normalizedTime = 0;  // 0 at the start; grows past 1 (loops count whole passes)
     float length = 0;          // clip length in seconds

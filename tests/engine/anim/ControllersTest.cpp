@@ -363,6 +363,7 @@ TEST_F(ControllersTest, OverrideNamedFemaleSwapsClipsKeepsStateAndName) {
     AnimatorStateInfo info = c.anim->GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(info.IsName("Walk")) << "same state machine: the walk goes on";
     EXPECT_EQ(info.clip, "f_primary_walk");
+    EXPECT_EQ(info.slot, "f_walkNew");
     EXPECT_EQ(info.pose, "walk");
     // The shotgun walk is a slower stride: 1.1 s a cycle, a step every 0.55 s.
     c.recorder->heard.clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/anim/AnimationLibrary.h"
@@ -110,6 +111,37 @@ TEST_F(LoaderTest, OverrideFileReplacesClipsUnderItsOwnName) {
     const AnimatorController& def = c->definition();
     EXPECT_EQ(c->Clip(def.FindSlot("f_idle_A"))->name, "f_melee_idle");
     EXPECT_EQ(c->Clip(def.FindSlot("f_walkNew"))->name, "f_walkNew");
+}
+
+// An assets holder's clip sets and the risen zombie's controller, as content writes them.
+class ClipSets : public Component {
+    ASH_COMPONENT(ClipSets)
+public:
+    std::vector<AnimationClipPtr> femaleMeleeAnimClip;
+    std::shared_ptr<const RuntimeAnimatorController> zombieController;
+};
+ASH_DEFINE_COMPONENT(ClipSets)
+void ClipSets::Reflect(TypeInfo& t) {
+    TypeBuilder<ClipSets>(t)
+        .Field("femaleMeleeAnimClip", &ClipSets::femaleMeleeAnimClip)
+        .Field("Z_AnimController", &ClipSets::zombieController);
+}
+
+TEST_F(LoaderTest, ContentFieldsNameClipsAndControllers) {
+    ClipSets sets;
+    const TypeInfo& type = TypeOf<ClipSets>();
+    std::string error;
+    auto clips = nlohmann::json::array({"f_melee_idle", "f_melee_walk", "f_melee_run"});
+    ASSERT_TRUE(type.FindField("femaleMeleeAnimClip")->set(sets, clips, FieldContext{}, error)) << error;
+    ASSERT_EQ(sets.femaleMeleeAnimClip.size(), 3u);
+    EXPECT_EQ(sets.femaleMeleeAnimClip[1]->name, "f_melee_walk");
+    EXPECT_EQ(type.FindField("femaleMeleeAnimClip")->get(sets), clips);
+    ASSERT_TRUE(type.FindField("Z_AnimController")->set(sets, "Z_AnimController", FieldContext{}, error)) << error;
+    EXPECT_EQ(sets.zombieController->name, "Z_AnimController");
+
+    EXPECT_FALSE(type.FindField("femaleMeleeAnimClip")->set(sets, nlohmann::json::array({"f_tango"}), FieldContext{}, error));
+    EXPECT_NE(error.find("unknown animation clip \"f_tango\""), std::string::npos) << error;
+    EXPECT_FALSE(type.FindField("Z_AnimController")->set(sets, 7, FieldContext{}, error));
 }
 
 TEST_F(LoaderTest, MissingOrUnsafeNamesAreRefusedOnce) {
