@@ -8,7 +8,7 @@ namespace {
 
 template <class Map>
 int Lookup(const Map& index, std::string_view key) {
-    auto it = index.find(std::string(key));
+    auto it = index.find(key);
     return it == index.end() ? -1 : it->second;
 }
 

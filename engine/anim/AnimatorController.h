@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,7 +85,13 @@ public:
     void Index();
 
 private:
-    std::unordered_map<std::string, int> parameterIndex_, stateIndex_, slotIndex_;
+    // Looks names up without copying them into a std::string first.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+    NameIndex parameterIndex_, stateIndex_, slotIndex_;
 };
 
 // A per-character copy of a controller with some clips replaced by slot name. Animators look clips
