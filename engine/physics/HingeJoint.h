@@ -15,7 +15,7 @@ struct JointLimits {
     float min = 0.0f;
     float max = 0.0f;
     float bounciness = 0.0f;        // 0 = stops dead at a limit, 1 = bounces back at full speed
-    float bounceMinVelocity = 0.2f;  // m/s; slower hits do not bounce
+    float bounceMinVelocity = 0.2f;  // rad/s of the hinge; slower hits do not bounce
     float contactDistance = 0.0f;    // degrees; kept for content, the solver uses its own margin
 };
 

@@ -550,11 +550,19 @@ void PhysicsWorld::EnsureHinge(HingeState& hs) {
 void PhysicsWorld::ApplyHingeSettings(HingeState& hs) {
     const HingeJoint& j = *hs.joint;
     btHingeConstraint& c = *hs.constraint;
+    // The limits are kept after each step (KeepHingeLimits): back onto the stop at once, bounces
+    // at the full share. Bullet's own limit row is only a backstop a little outside the range,
+    // since it fights the hinge's other rows when a leaf bounces; a closed range (a locked door)
+    // is Bullet's lock, which holds against a walker pushing within the step.
     if (j.useLimits_) {
-        float lo = std::min(j.limits_.min, j.limits_.max), hi = std::max(j.limits_.min, j.limits_.max);
-        lo = std::clamp(lo, -179.0f, 179.0f);
-        hi = std::clamp(hi, -179.0f, 179.0f);
-        c.setLimit(lo / kDeg, hi / kDeg, 0.9f, 0.3f, std::clamp(j.limits_.bounciness, 0.0f, 1.0f));
+        float lo = std::clamp(std::min(j.limits_.min, j.limits_.max), -179.0f, 179.0f);
+        float hi = std::clamp(std::max(j.limits_.min, j.limits_.max), -179.0f, 179.0f);
+        if (hi - lo < 0.5f) {
+            c.setLimit(lo / kDeg, hi / kDeg, 1.0f, 0.3f, 0.0f);
+        } else {
+            const float margin = 3.0f;
+            c.setLimit(std::max(lo - margin, -179.5f) / kDeg, std::min(hi + margin, 179.5f) / kDeg, 1.0f, 0.3f, 0.0f);
+        }
     } else {
         c.setLimit(1.0f, -1.0f);  // free
     }
@@ -679,10 +687,11 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
     // Hinges waiting for their bodies, and hinge springs.
     for (HingeState* hs : im.hinges) {
         if (!hs->constraint) EnsureHinge(*hs);
-        if (!hs->constraint || !hs->joint->useSpring_) continue;
-        const JointSpring& s = hs->joint->spring_;
+        if (!hs->constraint) continue;
         float angle, rate;
         HingeAngleAndRate(*hs, angle, rate);
+        if (!hs->joint->useSpring_) continue;
+        const JointSpring& s = hs->joint->spring_;
         float torque = s.spring * (s.targetPosition / kDeg - angle) - s.damper * rate;
         if (torque == 0.0f) continue;
         btHingeConstraint& c = *hs->constraint;
@@ -695,6 +704,43 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
         }
     }
     (void)dt;
+}
+
+void PhysicsWorld::KeepHingeLimits() {
+    for (HingeState* hs : impl_->hinges) {
+        const HingeJoint& j = *hs->joint;
+        if (!hs->constraint || !j.useLimits_) continue;
+        float angle, rate;
+        HingeAngleAndRate(*hs, angle, rate);
+        const float lo = std::clamp(std::min(j.limits_.min, j.limits_.max), -179.0f, 179.0f) / kDeg;
+        const float hi = std::clamp(std::max(j.limits_.min, j.limits_.max), -179.0f, 179.0f) / kDeg;
+        const bool over = angle > hi, under = angle < lo;
+        if (!over && !under) continue;
+        // Back onto the limit, turning about the hinge line.
+        btHingeConstraint& c = *hs->constraint;
+        btRigidBody& a = c.getRigidBodyA();
+        btRigidBody& b = c.getRigidBodyB();
+        btTransform wa = a.getCenterOfMassTransform() * c.getFrameOffsetA();
+        btVector3 axis = wa.getBasis().getColumn(2).normalized();
+        btVector3 anchor = wa.getOrigin();
+        btQuaternion turn(axis, (over ? hi : lo) - angle);
+        btTransform pose = a.getCenterOfMassTransform();
+        pose.setOrigin(anchor + quatRotate(turn, pose.getOrigin() - anchor));
+        pose.setRotation((turn * pose.getRotation()).normalized());
+        a.setWorldTransform(pose);
+        a.setInterpolationWorldTransform(pose);
+        // A leaf running into the stop comes back with the bounciness share of its speed.
+        float wanted = rate;
+        if ((over && rate > 0.0f) || (under && rate < 0.0f))
+            wanted = std::fabs(rate) > j.limits_.bounceMinVelocity ? -std::clamp(j.limits_.bounciness, 0.0f, 1.0f) * rate : 0.0f;
+        // One rigid motion: the anchor moves with the other side, the leaf turns about it.
+        btVector3 anchorVelocity = b.getLinearVelocity() + b.getAngularVelocity().cross(anchor - b.getCenterOfMassPosition());
+        btVector3 w = a.getAngularVelocity() + axis * (wanted - rate);
+        a.setAngularVelocity(w);
+        a.setLinearVelocity(anchorVelocity + w.cross(pose.getOrigin() - anchor));
+        a.activate(true);
+        impl_->world.updateSingleAabb(&a);
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -717,6 +763,7 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& im = *impl_;
     SyncFromTransforms(dt);
     im.world.stepSimulation(dt, 0, dt);
+    KeepHingeLimits();
     WriteBack();
     im.contacts.Gather(im.dispatcher);
     im.contacts.Dispatch();

@@ -69,6 +69,7 @@ private:
     void DropHinge(HingeState& hs);
     void ApplyHingeSettings(HingeState& hs);
     void SyncFromTransforms(float dt);
+    void KeepHingeLimits();
     void WriteBack();
 
     std::unique_ptr<Impl> impl_;

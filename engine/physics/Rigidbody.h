@@ -93,7 +93,7 @@ private:
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
-    float maxAngularVelocity_ = 7.0f;
+    float maxAngularVelocity_ = 50.0f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
     int constraints_ = kFreezeNone;
