@@ -75,7 +75,9 @@ TEST_F(ControllersTest, EveryNameTheGameUsesExists) {
         for (const char* kind : {"fight", "melee", "primary"})
             for (const char* move : {"_idle", "_walk", "_run"})
                 EXPECT_TRUE(AnimationLibrary::Clip(std::string(sex) + kind + move)) << sex << kind << move;
-    EXPECT_TRUE(AnimationLibrary::Controller("CoinCounter"));
+    auto coins = AnimationLibrary::Controller("CoinCounter");  // the shop button's coin counter
+    ASSERT_TRUE(coins);
+    EXPECT_GE(coins->definition().FindParameter("getCoin"), 0);
     EXPECT_FALSE(log.Contains("refused")) << "a content file was refused";
 }
 
@@ -380,6 +382,25 @@ TEST_F(ControllersTest, OverrideNamedFemaleSwapsClipsKeepsStateAndName) {
     c.anim->SetController(again);
     EXPECT_EQ(c.anim->GetCurrentAnimatorStateInfo(0).clip, "f_melee_walk");
     EXPECT_EQ(over->GetClip("f_walkNew")->name, "f_primary_walk") << "the first override is untouched";
+}
+
+// The wounded survivor's limp: one clip swapped in a copy that keeps the base controller's name.
+TEST_F(ControllersTest, WoundedRunPanicKeepsTheMaleName) {
+    Character c = MakeCharacter("MaleAnimController", "PlayerJason");
+    auto limp = std::make_shared<AnimatorOverrideController>(c.anim->runtimeAnimatorController());
+    limp->SetClip("m_runPanick", AnimationLibrary::Clip("m_walkNew"));
+    limp->name = "MaleAnimController";
+    c.anim->SetController(limp);
+    c.anim->SetBool("isRunPanicking", true);
+    c.anim->Play("Run Panicking", 0, 0.0f);
+    Seconds(2.1f);
+    AnimatorStateInfo info = c.anim->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Run Panicking"));
+    EXPECT_EQ(info.clip, "m_walkNew");
+    EXPECT_NE(c.anim->runtimeAnimatorController()->name.find("Male"), std::string::npos);
+    // The swapped clip brings its own events: walking steps, two a second.
+    EXPECT_TRUE(c.recorder->Only("RunSound").empty());
+    EXPECT_EQ(c.recorder->Only("WalkSound").size(), 4u);
 }
 
 TEST_F(ControllersTest, AnotherControllerStartsOverFromItsDefaultState) {
