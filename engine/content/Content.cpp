@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 
@@ -249,10 +250,27 @@ std::shared_ptr<void> Content::Asset(std::string_view kind, std::string_view nam
     return asset;
 }
 
+void Content::WhenBuilt(std::function<void()> step) {
+    if (!Engine::Get().constructing()) {
+        step();
+        return;
+    }
+    whenBuilt_.push_back(std::move(step));
+}
+
+void Content::RunWhenBuilt() {
+    auto steps = std::move(whenBuilt_);
+    whenBuilt_.clear();
+    for (auto& s : steps) s();
+}
+
 void InstallContent() {
     Engine& e = Engine::Get();
     if (e.FindSubsystem<Content>()) return;
     e.AddSubsystem(std::make_shared<Content>(ContentPath("prefabs")));
+    SceneManager::AddSceneLoaded(nullptr, [](const Scene&) {
+        if (auto* c = Engine::Get().FindSubsystem<Content>()) c->RunWhenBuilt();
+    });
 }
 
 }  // namespace ash

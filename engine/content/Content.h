@@ -59,7 +59,14 @@ public:
     void RegisterAssetKind(const std::string& kind, AssetLoader loader);
     std::shared_ptr<void> Asset(std::string_view kind, std::string_view name, std::string& error);
 
-    void SceneUnloaded() override {}
+    // Runs `step` once the scene being built is complete and awake: at once when no scene or copy
+    // is being built, else right after the scene-loaded notification begins (before other
+    // subscribers' handlers that subscribed later). Level set-up that needs awake objects
+    // (colliders registered with physics) goes here.
+    void WhenBuilt(std::function<void()> step);
+    void RunWhenBuilt();
+
+    void SceneUnloaded() override { whenBuilt_.clear(); }
 
 private:
     struct Pending;
@@ -73,6 +80,7 @@ private:
     std::vector<std::string> templatesBuilding_;
     std::map<std::string, AssetLoader, std::less<>> assetKinds_;
     std::map<std::string, std::shared_ptr<void>, std::less<>> assets_;
+    std::vector<std::function<void()>> whenBuilt_;
 };
 
 // Adds the content service to the engine (once) and registers the content module's types.

@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 
 #ifdef ASH_NAV_AVAILABLE
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Physics.h"
 #endif
 
 namespace ash {
@@ -131,6 +133,11 @@ void BindLevelValue(std::vector<json>& roots, const LevelKit& kit, const std::st
 }  // namespace
 
 bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, std::vector<GameObject*>* made) {
+#ifdef ASH_NAV_AVAILABLE
+    // Levels are made of colliders and a navigation surface: their types must be known by name.
+    InstallPhysics();
+    InstallNavigation();
+#endif
     Content& content = Content::Get();
     PrefabLibrary& prefabs = content.prefabs();
     std::vector<ContentError> faults = CheckLevel(level, kit, &prefabs);
@@ -366,14 +373,20 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     if (made) *made = built;
 
 #ifdef ASH_NAV_AVAILABLE
+    // The navigation mesh is cut from the colliders, which join the physics world when they wake.
     std::string navPath = kit.Place("navSurface").empty() ? "EnviromentStatic/NavMeshSurface" : kit.Place("navSurface");
+    ObjectId surfaceId;
     for (GameObject* r : built) {
         size_t slash = navPath.find('/');
         if (r->name != navPath.substr(0, slash)) continue;
         Transform* t = slash == std::string::npos ? r->transform() : r->transform()->Find(navPath.substr(slash + 1));
         if (t)
-            if (auto* surface = t->gameObject()->GetComponent<NavMeshSurface>()) surface->BuildNavMesh();
+            if (auto* surface = t->gameObject()->GetComponent<NavMeshSurface>()) surfaceId = surface->instanceId();
     }
+    if (surfaceId)
+        content.WhenBuilt([surfaceId] {
+            if (auto* surface = dynamic_cast<NavMeshSurface*>(Object::Resolve(surfaceId))) surface->BuildNavMesh();
+        });
 #endif
     return true;
 }

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "engine/content/Content.h"
+#include "engine/content/LevelCheck.h"
+#include "engine/content/LevelFile.h"
+#include "engine/core/ContentPath.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameSetup.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TestLevel(const char* name) { return std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/" + name; }
+
+class LevelContentTest : public ashtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::RegisterGame();
+    }
+    std::vector<std::string> RootNames() {
+        std::vector<std::string> names;
+        for (auto* r : ash::SceneManager::GetActiveScene().GetRootGameObjects()) names.push_back(r->name);
+        return names;
+    }
+    ash::Vector3 At(const char* path) {
+        ash::GameObject* g = ash::GameObject::Find(path);
+        EXPECT_TRUE(g) << path;
+        return g ? g->transform()->position() : ash::Vector3{};
+    }
+};
+
+TEST_F(LevelContentTest, LevelFileBuildsTheStandardRootsInPlaceOfItsLevel) {
+    ASSERT_TRUE(game::StartRun(-1, TestLevel("doors.json")));
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"GameManager", "AssetsHolder", "Canvas", "Characters", "Enviroment",
+                                                     "EnviromentStatic", "Directional Light", "Main Camera"}));
+    for (const char* path : {"Characters/PlayerJason", "Canvas/GameMenuHandler", "Canvas/LevelText/Text",
+                             "Canvas/ShopMenuButton/Text", "EnviromentStatic/NavMeshSurface", "EnviromentStatic/Ground",
+                             "EnviromentStatic/Blood", "Enviroment/ExitDoor", "Enviroment/Key"})
+        EXPECT_TRUE(ash::GameObject::Find(path)) << path;
+    EXPECT_EQ(ash::GameObject::Find("Characters/PlayerEmily"), nullptr);
+    EXPECT_TRUE(ash::GameObject::Find("Directional Light")->activeSelf());
+
+    // Authored values: furniture from its prefab, walls with their collider sized by the map.
+    ash::Transform* furniture = ash::GameObject::Find("Enviroment/Furniture")->transform();
+    ASSERT_EQ(furniture->children().size(), 4u);  // shelf, bed, table, chair
+    for (auto* f : furniture->children()) {
+        EXPECT_EQ(f->gameObject()->tag, "furniture");
+        ASSERT_TRUE(f->gameObject()->GetComponent<ash::Rigidbody>());
+    }
+    EXPECT_FLOAT_EQ(ash::GameObject::Find("Enviroment/Furniture/Table")->GetComponent<ash::Rigidbody>()->mass(), 25.0f);
+    EXPECT_FLOAT_EQ(ash::GameObject::Find("Enviroment/Furniture/Chair")->GetComponent<ash::Rigidbody>()->mass(), 6.0f);
+    ash::GameObject* wall = ash::GameObject::Find("EnviromentStatic/Walls/Wall");
+    ASSERT_TRUE(wall);
+    EXPECT_TRUE(wall->GetComponent<ash::BoxCollider>());
+    EXPECT_EQ(wall->tag, "wall");
+    // Four doors: two locked ones across, one across, one along the z axis.
+    EXPECT_EQ(ash::GameObject::Find("Enviroment/Doors")->transform()->children().size(), 4u);
+    EXPECT_FLOAT_EQ(At("Enviroment/Key").y, 0.5f);
+}
+
+TEST_F(LevelContentTest, NavigationMeshLeadsTheSurvivorToTheKeyAndTheExit) {
+    ASSERT_TRUE(game::StartRun(-1, TestLevel("doors.json")));
+    ash::Vector3 start = At("Characters/PlayerJason");
+    for (const char* target : {"Enviroment/Key", "Enviroment/ExitDoor"}) {
+        ash::Vector3 goal = At(target);
+        goal.y = 0;
+        ash::NavMeshHit hit;
+        ASSERT_TRUE(ash::NavMesh::SamplePosition(goal, hit, 1.0f, -1)) << target;
+        ash::NavMeshPath path;
+        ASSERT_TRUE(ash::NavMesh::CalculatePath(start, hit.position, -1, path)) << target;
+        EXPECT_EQ(path.status, ash::NavMeshPathStatus::PathComplete) << target;
+    }
+    // Inside a wall there is no mesh: the middle of the wall between the two lower rooms.
+    ash::NavMeshHit hit;
+    EXPECT_FALSE(ash::NavMesh::SamplePosition(ash::Vector3{3.25f, 0, 1.75f}, hit, 0.1f, -1));
+}
+
+TEST_F(LevelContentTest, DarkTwoSurvivorLevelAndPatrolRoutes) {
+    ASSERT_TRUE(game::StartRun(-1, TestLevel("dark.json")));
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 3);
+    EXPECT_FALSE(ash::GameObject::Find("Directional Light"));  // switched off: Find sees active objects only
+    ash::Transform* characters = ash::GameObject::Find("Characters")->transform();
+    EXPECT_EQ(characters->GetChild(0)->gameObject()->name, "PlayerJason");
+    EXPECT_EQ(characters->GetChild(1)->gameObject()->name, "PlayerEmily");
+    EXPECT_TRUE(ash::GameObject::Find("Enviroment/Elevator"));
+
+    ASSERT_TRUE(game::StartRun(-1, TestLevel("patrol.json")));
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 2);
+    EXPECT_EQ(ash::GameObject::Find("Enviroment/Waypoints/Guard")->transform()->children().size(), 4u);
+    // Cell (7, 4) of a 12-row map: x = 7.5 × 0.5, z = (12 − 4 − 0.5) × 0.5.
+    ash::Vector3 corner = At("Enviroment/Waypoints/Guard/2");
+    EXPECT_FLOAT_EQ(corner.x, 3.75f);
+    EXPECT_FLOAT_EQ(corner.z, 3.75f);
+    // The second zombie's route runs between the named marks.
+    EXPECT_FLOAT_EQ(At("Enviroment/Waypoints/Zombie/1").z, At("Enviroment/Points/north").z);
+    EXPECT_TRUE(ash::GameObject::Find("Characters/Nurse"));
+}
+
+TEST_F(LevelContentTest, EveryGameLevelPassesTheChecks) {
+    ash::LevelKit kit;
+    ash::ContentError err;
+    ASSERT_TRUE(ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err)) << err.Line();
+    std::vector<std::string> files;
+    static const std::regex numbered("[0-9]{3}\\.json");
+    for (const auto& e : fs::directory_iterator(ash::ContentPath("levels")))
+        if (std::regex_match(e.path().filename().string(), numbered)) files.push_back(e.path().string());
+    for (const char* t : {"doors.json", "patrol.json", "dark.json"}) files.push_back(TestLevel(t));
+    for (const auto& f : files) {
+        ash::LevelData level;
+        ASSERT_TRUE(ash::ReadLevelFile(f, kit, level, err)) << err.Line();
+        for (const auto& fault : ash::CheckLevel(level, kit, &ash::Content::Get().prefabs())) ADD_FAILURE() << fault.Line();
+    }
+}
+
+struct Malformed {
+    const char* label;
+    std::string text;
+    const char* problem;
+};
+
+class MalformedLevelTest : public LevelContentTest, public ::testing::WithParamInterface<Malformed> {};
+
+// A malformed level is refused with exactly one log line naming the file and the problem, and leaves no objects.
+TEST_P(MalformedLevelTest, IsRefusedWithOneLine) {
+    std::string path = TempDir() + "/bad.json";
+    std::ofstream(path) << GetParam().text;
+    log.Clear();
+    EXPECT_FALSE(game::StartRun(-1, path));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind(path + ": ", 0), 0u) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(GetParam().problem), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(ash::SceneManager::GetActiveScene().GetRootGameObjects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MalformedLevelTest,
+    ::testing::Values(
+        Malformed{"bad_json", "{\"level\": 5,\n \"map\": [\"#XX#\"\n", "line 3"},
+        Malformed{"unknown_legend_character", "{\"map\": [\n\"#XX#\",\n\"#J?#\",\n\"####\"]}",
+                  "map row 2 (line 3), column 3: unknown map character '?'"},
+        Malformed{"unknown_prefab", R"({"map": ["#XX#", "#J.#", "####"], "humans": [{"kind": "Robot", "at": [2, 1]}]})",
+                  "humans[0]: unknown prefab \"Robot\""},
+        Malformed{"unknown_field",
+                  R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [2, 1], "components": [{"type": "Rigidbody", "mas": 3}]}]})",
+                  "Rigidbody has no field \"mas\""},
+        Malformed{"missing_exit", R"({"map": ["####", "#J.#", "####"]})", "no way out"},
+        Malformed{"unreachable_key",
+                  R"({"map": ["#XX####", "#....##", "#J..#.#", "#######"], "pickups": [{"kind": "Key", "at": [5, 2]}]})",
+                  "the key cannot be reached"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LevelContentTest, MissingLevelIsAClearError) {
+    log.Clear();
+    EXPECT_FALSE(game::StartRun(109, ""));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("levels/109.json: level 109 is missing"), std::string::npos) << log.lines()[0];
+}
+
+// The game program itself: a level it cannot load ends it with status 1 and no crash.
+TEST_F(LevelContentTest, ProgramExitsWithStatusOneOnABadLevel) {
+    fs::path exe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "ashfallow";
+    if (!fs::exists(exe)) GTEST_SKIP() << "ashfallow is not built next to the tests";
+    std::string bad = TempDir() + "/bad.json";
+    std::ofstream(bad) << R"({"map": ["####", "#J.#", "####"]})";
+    std::string base = exe.string() + " --headless --seconds 0.1 --data-dir " + TempDir() + " ";
+    for (const std::string& args : {std::string("--level 109"), "--level-file " + bad}) {
+        int status = std::system((base + args + " > /dev/null 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+    }
+    EXPECT_EQ(WEXITSTATUS(std::system((base + "--level-file " + TestLevel("dark.json") + " > /dev/null 2>&1").c_str())), 0);
+}
+
+}  // namespace
