@@ -76,10 +76,29 @@ WalkGrid BuildWalkGrid(const LevelData& level, const LevelKit& kit) {
             float ey = std::max(0.0f, std::abs(dy) * q - q * 0.5f);
             if (ex * ex + ey * ey < r2 - 1e-6f) disk.emplace_back(dx, dy);
         }
+    // Blocked sub-cells summed over rectangles: a sub-cell with none in the square around it is
+    // clear without walking the disk.
+    const int sw = g.width + 1;
+    std::vector<int> sum(static_cast<size_t>(sw * (g.height + 1)), 0);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            sum[static_cast<size_t>((y + 1) * sw + x + 1)] = blocked[static_cast<size_t>(y * g.width + x)] +
+                                                             sum[static_cast<size_t>(y * sw + x + 1)] +
+                                                             sum[static_cast<size_t>((y + 1) * sw + x)] -
+                                                             sum[static_cast<size_t>(y * sw + x)];
+    auto blockedIn = [&](int x0, int y0, int x1, int y1) {  // inclusive, inside the grid
+        return sum[static_cast<size_t>((y1 + 1) * sw + x1 + 1)] - sum[static_cast<size_t>(y0 * sw + x1 + 1)] -
+               sum[static_cast<size_t>((y1 + 1) * sw + x0)] + sum[static_cast<size_t>(y0 * sw + x0)];
+    };
     g.walkable.assign(blocked.size(), 0);
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x) {
             if (blocked[static_cast<size_t>(y * g.width + x)]) continue;
+            if (x >= reach && y >= reach && x + reach < g.width && y + reach < g.height &&
+                blockedIn(x - reach, y - reach, x + reach, y + reach) == 0) {
+                g.walkable[static_cast<size_t>(y * g.width + x)] = 1;
+                continue;
+            }
             bool clear = true;
             for (auto [dx, dy] : disk) {
                 int nx = x + dx, ny = y + dy;
