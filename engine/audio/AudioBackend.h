@@ -59,7 +59,8 @@ private:
     std::map<uint32_t, Voice> voices_;
 };
 
-// OpenAL Soft on the default output device; null (with `error`) when no device or context opens.
-std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string& error);
+// OpenAL Soft on the named output device (empty: the system's default); null (with `error`) when no
+// device or context opens.
+std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string& error, const std::string& device = "");
 
 }  // namespace ash

@@ -149,7 +149,7 @@ void AudioSystem::Render() {
     backend_->Flush();
 }
 
-void InstallAudio(bool silent) {
+void InstallAudio(bool silent, const std::string& device) {
     TypeOf<AudioSource>();
     SoundBanks::Default();
     Engine& engine = Engine::Get();
@@ -157,7 +157,7 @@ void InstallAudio(bool silent) {
     std::unique_ptr<AudioBackend> backend;
     if (!silent) {
         std::string error;
-        backend = CreateOpenALBackend(error);
+        backend = CreateOpenALBackend(error, device);
         if (!backend) Debug::Log("audio: " + error + "; sound is off for this run");
     }
     engine.AddSubsystem(std::make_shared<AudioSystem>(std::move(backend)));

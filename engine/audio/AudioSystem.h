@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -66,7 +67,8 @@ private:
 
 // Adds the audio system to the engine (once) and registers AudioSource. `silent` (headless runs,
 // tests) uses the silent backend; otherwise OpenAL Soft, falling back to silent with a log line
-// when no device opens. The sound banks are synthesised on the first call of the process.
-void InstallAudio(bool silent);
+// when no device opens. `device` names an output device (empty: the system's default). The sound
+// banks are synthesised on the first call of the process.
+void InstallAudio(bool silent, const std::string& device = "");
 
 }  // namespace ash

@@ -180,10 +180,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string& error) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string& error, const std::string& deviceName) {
+    ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) {
-        error = "no audio output device could be opened";
+        error = deviceName.empty() ? "no audio output device could be opened"
+                                   : "the audio device \"" + deviceName + "\" could not be opened";
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);

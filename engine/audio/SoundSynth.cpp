@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace ash {
@@ -116,7 +117,7 @@ struct Envelope {
         if (t < hold || decay <= 0.0f) return 1.0f;
         return sustain + (1.0f - sustain) * std::exp(-(t - hold) / decay);
     }
-    // Level at `t` for a gate of `gate` seconds.
+    // Level at `t` for a gate of `gate` seconds (for one-off reads; loops use EnvelopeCursor).
     float At(float t, float gate) const {
         if (t < 0.0f) return 0.0f;
         if (t < gate) return Open(t);
@@ -124,6 +125,38 @@ struct Envelope {
         const float r = 1.0f - (t - gate) / release;
         return r > 0.0f ? Open(gate) * r : 0.0f;
     }
+};
+
+// Walks an envelope sample by sample without an exponential per sample.
+class EnvelopeCursor {
+public:
+    EnvelopeCursor(const Envelope& e, float gate, float rate)
+        : e_(e), rate_(rate), gate_(gate), k_(e.decay > 0.0f ? std::exp(-1.0f / (e.decay * rate)) : 1.0f) {}
+    float Next() {
+        const float t = static_cast<float>(i_++) / rate_;
+        float open;
+        if (t < e_.attack) {
+            open = t / e_.attack;
+        } else if (t < e_.attack + e_.hold || e_.decay <= 0.0f) {
+            open = 1.0f;
+        } else {
+            open = e_.sustain + (1.0f - e_.sustain) * fall_;
+            fall_ *= k_;
+        }
+        if (t < gate_) {
+            atGate_ = open;
+            return open;
+        }
+        if (e_.release <= 0.0f) return 0.0f;
+        const float r = 1.0f - (t - gate_) / e_.release;
+        return r > 0.0f ? atGate_ * r : 0.0f;
+    }
+
+private:
+    const Envelope& e_;
+    float rate_, gate_, k_;
+    float fall_ = 1.0f, atGate_ = 0.0f;
+    size_t i_ = 0;
 };
 
 // A value gliding exponentially from `start` to `end` over the layer, times an optional curve of
@@ -236,6 +269,8 @@ struct Oscillator {
     std::vector<float> harmonics;
     float fmRatio = 0.0f, fmIndex = 0.0f, fmIndexDecay = 0.0f;
     double phase = 0.0, modPhase = 0.0;
+    double rotDt = -1.0, rc = 1.0, rs = 0.0, pc = 1.0, ps = 0.0;  // phasor state
+    int sinceAnchor = 0;
 
     static Oscillator Read(Params& p, const json& j) {
         Oscillator o;
@@ -255,10 +290,26 @@ struct Oscillator {
     float Next(float freq, float rate, float t) {
         const double dt = std::clamp(static_cast<double>(freq) / rate, 0.0, 0.49);
         float v = 0.0f;
-        if (!harmonics.empty()) {
-            // sin(kθ) by the Chebyshev recurrence: one sine and one cosine per sample.
-            const double th = kTwoPi * phase;
-            const double s1 = std::sin(th), c2 = 2.0 * std::cos(th);
+        if (!harmonics.empty() || (wave == Wave::Sine && fmIndex <= 0.0f)) {
+            // A rotating phasor gives sin and cos of the phase without a sine per sample while the
+            // frequency holds; it is re-anchored to the true phase now and then against drift.
+            if (dt != rotDt || ++sinceAnchor >= 2048) {
+                rotDt = dt;
+                sinceAnchor = 0;
+                rc = std::cos(kTwoPi * dt);
+                rs = std::sin(kTwoPi * dt);
+                pc = std::cos(kTwoPi * phase);
+                ps = std::sin(kTwoPi * phase);
+            }
+            const double s1 = ps, c2 = 2.0 * pc;
+            const double npc = pc * rc - ps * rs;
+            ps = ps * rc + pc * rs;
+            pc = npc;
+            if (harmonics.empty()) {
+                phase += dt;
+                if (phase >= 1.0) phase -= 1.0;
+                return static_cast<float>(s1);
+            }
             double prev = 0.0, cur = s1, acc = 0.0;
             for (size_t k = 0; k < harmonics.size(); ++k) {
                 if (freq * (k + 1) >= rate * 0.48f) break;
@@ -273,24 +324,24 @@ struct Oscillator {
             const double mod = std::sin(kTwoPi * modPhase) * index;
             v = static_cast<float>(std::sin(kTwoPi * phase + mod));
             modPhase += dt * fmRatio;
-            modPhase -= std::floor(modPhase);
+            if (modPhase >= 1.0) modPhase -= std::floor(modPhase);
         } else {
             switch (wave) {
-                case Wave::Sine: v = static_cast<float>(std::sin(kTwoPi * phase)); break;
+                case Wave::Sine: break;  // handled above
                 case Wave::Triangle: v = static_cast<float>(4.0 * std::abs(phase - 0.5) - 1.0); break;
                 case Wave::Saw: v = static_cast<float>(2.0 * phase - 1.0) - PolyBlep(phase, dt); break;
                 case Wave::Square: {
                     v = phase < 0.5 ? 1.0f : -1.0f;
                     v += PolyBlep(phase, dt);
                     double p2 = phase + 0.5;
-                    p2 -= std::floor(p2);
+                    if (p2 >= 1.0) p2 -= 1.0;
                     v -= PolyBlep(p2, dt);
                     break;
                 }
             }
         }
         phase += dt;
-        phase -= std::floor(phase);
+        if (phase >= 1.0) phase -= 1.0;  // dt < 0.5, so one wrap at most
         return v;
     }
 };
@@ -361,6 +412,7 @@ void RenderTone(LayerContext& c, std::vector<float>& out) {
     const float detune = c.p.Num(c.j, "detune", 0.0f);         // cents, adds a second voice
     Oscillator osc2 = osc;
     osc2.phase = 0.31;
+    osc2.rotDt = -1.0;
     const float det = std::pow(2.0f, detune / 1200.0f);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / c.rate;
@@ -614,13 +666,15 @@ void RenderNotes(LayerContext& c, std::vector<float>& out) {
         for (float f : n.freqs) {
             Oscillator a = proto, b = proto;
             b.phase = 0.27;
+            b.rotDt = -1.0;
             const float fr = f * transpose;
             const float level = n.vel / std::sqrt(static_cast<float>(n.freqs.size()));
+            EnvelopeCursor cursor(env, gate, c.rate);
             for (size_t i = 0; i < len && i0 + i < out.size(); ++i) {
                 const float t = static_cast<float>(i) / c.rate;
                 float v = a.Next(fr, c.rate, t);
                 if (detune != 0.0f) v = 0.5f * (v + b.Next(fr * det, c.rate, t));
-                out[i0 + i] += v * env.At(t, gate) * level;
+                out[i0 + i] += v * cursor.Next() * level;
             }
         }
     }
@@ -721,10 +775,11 @@ void RenderLayer(Params& p, const json& j, std::vector<float>& clip, float rate,
     Envelope env = Envelope::Read(p, j);
     const float gate = std::max(0.0f, dur - env.release);
     const size_t start = static_cast<size_t>(at * rate);
+    EnvelopeCursor cursor(env, gate, rate);
     for (size_t i = 0; i < buf.size() && start + i < clip.size(); ++i) {
         const float t = static_cast<float>(i) / rate;
-        const float e = (shaped && !hasEnvelope) ? (t < dur ? 1.0f : 0.0f) : env.At(t, gate);
-        clip[start + i] += buf[i] * e * amp;
+        const float e = cursor.Next();
+        clip[start + i] += buf[i] * ((shaped && !hasEnvelope) ? (t < dur ? 1.0f : 0.0f) : e) * amp;
     }
 }
 
@@ -747,12 +802,32 @@ AudioClipPtr SoundSynth::Render(const json& recipe, const std::string& name, uin
         auto layers = recipe.find("layers");
         if (layers == recipe.end() || !layers->is_array() || layers->empty())
             throw RecipeError("\"layers\" needs a list of layers");
-        for (size_t i = 0; i < layers->size(); ++i) {
+        // Each layer draws from its own generator, so layers can be rendered at the same time and
+        // still give the same samples. Long clips (music) render their layers on threads of their own.
+        const size_t nLayers = layers->size();
+        std::vector<std::vector<float>> parts(nLayers);
+        std::vector<std::string> errors(nLayers);
+        auto renderOne = [&](size_t i) {
             try {
-                RenderLayer(p, (*layers)[i], clip->samples, static_cast<float>(rate), length);
-            } catch (const RecipeError& e) {
-                throw RecipeError("layer " + std::to_string(i) + ": " + e.what());
+                Rng layerRng(seed * 1000003ull + static_cast<uint64_t>(index) + (i + 1) * 0x9E3779B97F4A7C15ull);
+                Params lp(layerRng, index);
+                parts[i].assign(clip->samples.size(), 0.0f);
+                RenderLayer(lp, (*layers)[i], parts[i], static_cast<float>(rate), length);
+            } catch (const std::exception& e) {
+                errors[i] = "layer " + std::to_string(i) + ": " + e.what();
             }
+        };
+        if (length >= 3.0f && nLayers > 1) {
+            std::vector<std::thread> helpers;
+            for (size_t i = 1; i < nLayers; ++i) helpers.emplace_back(renderOne, i);
+            renderOne(0);
+            for (auto& h : helpers) h.join();
+        } else {
+            for (size_t i = 0; i < nLayers; ++i) renderOne(i);
+        }
+        for (size_t i = 0; i < nLayers; ++i) {
+            if (!errors[i].empty()) throw RecipeError(errors[i]);
+            for (size_t k = 0; k < clip->samples.size(); ++k) clip->samples[k] += parts[i][k];
         }
         if (auto fx = recipe.find("effects"); fx != recipe.end()) {
             if (!fx->is_array()) throw RecipeError("\"effects\" needs a list");
