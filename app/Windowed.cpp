@@ -1,13 +1,84 @@
 #include "app/Windowed.h"
 
+#include <chrono>
 #include <cstdio>
+
+#include "app/InputReplay.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 
 namespace app {
 
-int RunWindowed(const Options&) {
-    std::fprintf(stderr, "ashfallow: this build has no window yet; run it headless:\n"
-                         "  ashfallow --headless --seconds 10\n");
-    return 1;
+namespace {
+
+// Real frame times beyond this (a stall, a debugger) count as this much, seconds.
+constexpr float kLongestFrame = 0.25f;
+// Screenshots are taken on a fixed frame step so that the picture at S seconds is the same on a
+// fast machine and under a software renderer.
+constexpr float kScreenshotStep = 1.0f / 60.0f;
+
+}  // namespace
+
+int RunWindowed(const Options& options) {
+    const bool screenshot = !options.screenshot.empty();
+    ash::Window::Options wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    wo.vsync = !screenshot;
+    std::string error;
+    std::unique_ptr<ash::Window> window = ash::Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "ashfallow: %s\n  (run it headless: ashfallow --headless)\n", error.c_str());
+        return 1;
+    }
+    ash::Application::SetUrlOpener(&ash::Window::OpenURL);
+    ash::InstallRendering(false);
+    ash::RenderSystem* renderer = ash::RenderSystem::Get();
+    renderer->SetWindowSize(window->drawableWidth(), window->drawableHeight());
+    if (!renderer->hasDevice()) {
+        std::fprintf(stderr, "ashfallow: this display offers no OpenGL 3.3 (see the log)\n");
+        return 1;
+    }
+
+    InputReplay replay;
+    if (!options.inputFile.empty() && !replay.Load(options.inputFile)) {
+        std::fprintf(stderr, "ashfallow: the input file %s cannot be used (see the log)\n", options.inputFile.c_str());
+        return 2;
+    }
+
+    ash::Engine& engine = ash::Engine::Get();
+    auto last = std::chrono::steady_clock::now();
+    int status = 0;
+    while (!ash::Application::quitRequested()) {
+        if (!window->PumpEvents()) break;
+        float dt = kScreenshotStep;
+        if (!screenshot) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::min(kLongestFrame, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        replay.Apply(ash::Time::time);
+        const bool shotFrame = screenshot && ash::Time::unscaledTime + dt >= options.screenshotAt - 1e-4;
+        if (shotFrame) renderer->RequestScreenshot(options.screenshot);
+        engine.Frame(dt);
+        window->Present();
+        if (shotFrame) {
+            if (!renderer->lastScreenshotWritten()) {
+                std::fprintf(stderr, "ashfallow: the screenshot %s could not be written\n", options.screenshot.c_str());
+                status = 1;
+            }
+            break;
+        }
+    }
+    ash::Debug::Log("window closed");
+    // The renderer's card resources go while the context still exists.
+    ash::Engine::Reset();
+    return status;
 }
 
 }  // namespace app

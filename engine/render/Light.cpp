@@ -1,0 +1,18 @@
+#include "engine/render/Light.h"
+
+#include "engine/core/Reflect.h"
+
+namespace ash {
+
+ASH_DEFINE_COMPONENT(Light)
+
+void Light::Reflect(TypeInfo& t) {
+    TypeBuilder<Light>(t)
+        .Field("type", &Light::lightType)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("range", &Light::range)
+        .Field("spotAngle", &Light::spotAngle);
+}
+
+}  // namespace ash

@@ -1,0 +1,104 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/HumanoidPoser.h"
+#include "engine/render/Image.h"
+#include "engine/render/InputFeed.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace ash {
+
+RenderSystem::RenderSystem() {
+    // After the animator (poses read its state) and after everything else in the render phase.
+    order = 100;
+}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Get() { return Engine::Get().FindSubsystem<RenderSystem>(); }
+
+bool RenderSystem::AttachDevice() {
+    if (gl_) return true;
+    if (!SDL_GL_GetCurrentContext()) {
+        Debug::Log("Renderer: no OpenGL context is current; nothing will be drawn");
+        return false;
+    }
+    gl_ = GlRenderer::Create();
+    if (!gl_) Debug::Log("Renderer: no usable OpenGL 3.3 context; nothing will be drawn");
+    return gl_ != nullptr;
+}
+
+void RenderSystem::SetWindowSize(int width, int height) {
+    windowW_ = width;
+    windowH_ = height;
+}
+
+void RenderSystem::RequestScreenshot(const std::string& path) {
+    screenshotPath_ = path;
+    screenshotWritten_ = false;
+}
+
+void RenderSystem::Animate(float dt) { HumanoidPoser::PoseAll(dt); }
+
+void RenderSystem::Render() {
+    if (gl_ && windowW_ > 0 && windowH_ > 0) {
+        Camera::SetTargetSize(windowW_, windowH_);
+        gl_->DrawFrame(0, windowW_, windowH_, stats_);
+        if (!screenshotPath_.empty()) {
+            OverlayImage shot;
+            gl_->ReadPixels(0, windowW_, windowH_, shot);
+            screenshotWritten_ = WritePng(screenshotPath_, shot);
+            if (screenshotWritten_) Debug::Log("Screenshot written to " + screenshotPath_);
+            screenshotPath_.clear();
+        }
+    } else if (!screenshotPath_.empty()) {
+        Debug::Log("Screenshot " + screenshotPath_ + " not written: nothing is drawn in this run");
+        screenshotPath_.clear();
+    }
+    // The overlay belongs to this frame only, drawn or not.
+    Overlay::Clear();
+}
+
+bool RenderSystem::RenderToImage(int width, int height, OverlayImage& out) {
+    if (!gl_ || width <= 0 || height <= 0) return false;
+    unsigned fbo = gl_->OffscreenTarget(width, height);
+    if (!fbo) return false;
+    Camera::SetTargetSize(width, height);
+    gl_->DrawFrame(fbo, width, height, stats_);
+    gl_->ReadPixels(fbo, width, height, out);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (windowW_ > 0) Camera::SetTargetSize(windowW_, windowH_);
+    return true;
+}
+
+void RenderSystem::SceneUnloaded() {}
+
+void InstallRendering(bool headless) {
+    TypeOf<Camera>();
+    TypeOf<Light>();
+    TypeOf<MeshRenderer>();
+    TypeOf<BoneMeshRenderer>();
+    TypeOf<SpriteRenderer>();
+    TypeOf<ParticleSystem>();
+    TypeOf<HumanoidPoser>();
+    if (!Engine::Get().FindSubsystem<InputFeed>()) Engine::Get().AddSubsystem(std::make_shared<InputFeed>());
+    RenderSystem* rs = Engine::Get().FindSubsystem<RenderSystem>();
+    if (!rs) {
+        auto s = std::make_shared<RenderSystem>();
+        rs = s.get();
+        Engine::Get().AddSubsystem(s);
+    }
+    if (!headless) rs->AttachDevice();
+}
+
+}  // namespace ash
