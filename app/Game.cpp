@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "app/InputReplay.h"
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -53,7 +54,16 @@ int RunGame(const Options& options) {
         float seconds = options.seconds >= 0 ? options.seconds : kDefaultHeadlessSeconds;
         int frames = static_cast<int>(seconds / kHeadlessStep + 0.5f);
         ash::Engine& engine = ash::Engine::Get();
-        for (int i = 0; i < frames && !ash::Application::quitRequested(); ++i) engine.Frame(kHeadlessStep);
+        InputReplay replay;
+        if (!options.inputFile.empty() && !replay.Load(options.inputFile)) {
+            std::fprintf(stderr, "ashfallow: the input file %s cannot be used (see the log)\n", options.inputFile.c_str());
+            frames = 0;
+            status = 2;
+        }
+        for (int i = 0; i < frames && !ash::Application::quitRequested(); ++i) {
+            replay.Apply(ash::Time::time);
+            engine.Frame(kHeadlessStep);
+        }
         std::printf("%s\n", SummaryLine().c_str());
     } else {
         status = RunWindowed(options);
