@@ -22,6 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A program of the build folder these tests run from, or empty when it is not built.
+fs::path BuildTool(const char* name) {
+    fs::path p = fs::canonical("/proc/self/exe").parent_path().parent_path() / name;
+    return fs::exists(p) ? p : fs::path();
+}
+
 std::string TestLevel(const char* name) { return std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/" + name; }
 
 class LevelContentTest : public ashtest::EngineTest {
@@ -144,6 +150,18 @@ TEST_P(MalformedLevelTest, IsRefusedWithOneLine) {
     EXPECT_EQ(log.lines()[0].rfind(path + ": ", 0), 0u) << log.lines()[0];
     EXPECT_NE(log.lines()[0].find(GetParam().problem), std::string::npos) << log.lines()[0];
     EXPECT_TRUE(ash::SceneManager::GetActiveScene().GetRootGameObjects().empty());
+
+    // The level checker fails on it too, with the same line.
+    fs::path checker = BuildTool("levelcheck");
+    if (checker.empty()) return;
+    std::string out = TempDir() + "/check.txt";
+    int status = std::system((checker.string() + " " + path + " > " + out + " 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(out);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, log.lines()[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,8 +190,8 @@ TEST_F(LevelContentTest, MissingLevelIsAClearError) {
 
 // The game program itself: a level it cannot load ends it with status 1 and no crash.
 TEST_F(LevelContentTest, ProgramExitsWithStatusOneOnABadLevel) {
-    fs::path exe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "ashfallow";
-    if (!fs::exists(exe)) GTEST_SKIP() << "ashfallow is not built next to the tests";
+    fs::path exe = BuildTool("ashfallow");
+    if (exe.empty()) GTEST_SKIP() << "ashfallow is not built next to the tests";
     std::string bad = TempDir() + "/bad.json";
     std::ofstream(bad) << R"({"map": ["####", "#J.#", "####"]})";
     std::string base = exe.string() + " --headless --seconds 0.1 --data-dir " + TempDir() + " ";

@@ -1,6 +1,7 @@
 // levelcheck: checks level files (all of content/levels/ when none are named): their structure,
-// legend and references, the way out and the key reachable from the survivor's start, and the fit
-// to the portrait camera. One line per fault; exit status 1 when any level has one.
+// legend and references, the way out and the key reachable from the survivor's start, the fit to
+// the portrait camera, and that the level builds (every prefab, component type and field value it
+// names exists and fits). One line per fault; exit status 1 when any level has one.
 //
 //   levelcheck [--kit FILE] [--prefabs DIR] [LEVEL.json ...]
 
@@ -14,7 +15,12 @@
 #include "engine/content/LevelCheck.h"
 #include "engine/content/LevelFile.h"
 #include "engine/content/PrefabLibrary.h"
+#include "engine/content/Content.h"
+#include "engine/content/LevelBuilder.h"
 #include "engine/core/ContentPath.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "game/core/GameSetup.h"
 
 int main(int argc, char** argv) {
     std::string kitPath = ash::ContentPath("levels/kit.json");
@@ -58,12 +64,14 @@ int main(int argc, char** argv) {
             faults.push_back(err);
         } else {
             faults = ash::CheckLevel(level, kit, &prefabs);
-            // Every prefab the level builds from must itself be sound.
-            if (faults.empty())
-                for (const auto& ent : level.entities) {
-                    nlohmann::json tree;
-                    if (!prefabs.Expand(nlohmann::json{{"prefab", ent.kind}}, f, ent.list, tree, err)) faults.push_back(err);
-                }
+            // Build it in a fresh engine with the game's types: every field value must fit.
+            if (faults.empty()) {
+                ash::Engine::Reset();
+                game::RegisterGame();
+                ash::Content::Get().SetPrefabFolder(prefabDir);
+                if (!ash::BuildLevel(level, kit, err)) faults.push_back(err);
+                ash::Engine::Reset();
+            }
         }
         for (const auto& e : faults) std::printf("%s\n", e.Line().c_str());
         if (!faults.empty()) ++bad;
