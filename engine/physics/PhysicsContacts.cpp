@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsContacts.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -37,58 +38,105 @@ bool IsDynamic(const BodyState* b) { return b && !b->rb->isKinematic(); }
 
 }  // namespace
 
-void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
+namespace {
+
+// Fresh contact points for a pair that involves a trigger: a persistent manifold keeps points from
+// earlier steps for a while, which would let a walker "stay" in a trigger 20 cm after leaving it.
+struct FreshPoints : btCollisionWorld::ContactResultCallback {
+    struct Point {
+        int index0, index1;
+        btScalar distance;
+    };
+    const btCollisionObject* first = nullptr;
+    std::vector<Point> points;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (w0->getCollisionObject() == first) points.push_back({index0, index1, cp.getDistance()});
+        else points.push_back({index1, index0, cp.getDistance()});
+        return 0;
+    }
+};
+
+bool HasTrigger(const btCollisionObject* o) {
+    auto* node = static_cast<Node*>(o->getUserPointer());
+    return node && !node->body && !node->parts.empty() && node->parts.front()->collider->isTrigger();
+}
+
+}  // namespace
+
+void ContactTracker::Gather(btCollisionWorld& world, btCollisionDispatcher& dispatcher) {
     ++step_;
     touches_.clear();
     exits_.clear();
     index_.clear();
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerPairs;
     const int n = dispatcher.getNumManifolds();
     for (int m = 0; m < n; ++m) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
         const int points = man->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        if (HasTrigger(o0) || HasTrigger(o1)) {
+            // Several manifolds (one per compound part) may name the same two objects.
+            auto key = std::make_pair(std::min(o0, o1), std::max(o0, o1));
+            if (std::find(triggerPairs.begin(), triggerPairs.end(), key) == triggerPairs.end()) triggerPairs.push_back(key);
+            continue;
+        }
         for (int i = 0; i < points; ++i) {
             const btManifoldPoint& p = man->getContactPoint(i);
-            ColliderState* ca = PartOf(man->getBody0(), p.m_index0);
-            ColliderState* cb = PartOf(man->getBody1(), p.m_index1);
-            if (!ca || !cb || ca == cb) continue;
-            if (ca->body && ca->body == cb->body) continue;  // a body's own trigger
-            const bool trigger = ca->collider->isTrigger() || cb->collider->isTrigger();
-            if (p.getDistance() > (trigger ? 0.0f : kTouchGap)) continue;
-            if (!trigger && !IsDynamic(ca->body) && !IsDynamic(cb->body)) continue;
-            if (trigger && !ca->body && !cb->body) continue;
-            btVector3 pa = p.getPositionWorldOnA(), pb = p.getPositionWorldOnB();
-            btVector3 normal = p.m_normalWorldOnB;  // from B towards A
-            btVector3 rel = PointVelocity(cb->body, pb, false) - PointVelocity(ca->body, pa, false);
-            btVector3 relEarlier = PointVelocity(cb->body, pb, true) - PointVelocity(ca->body, pa, true);
-            uint64_t ka = IdKey(ca->collider->instanceId()), kb = IdKey(cb->collider->instanceId());
-            if (kb < ka) {
-                std::swap(ca, cb);
-                std::swap(ka, kb);
-                normal = -normal;
-                rel = -rel;
-                relEarlier = -relEarlier;
-            }
-            Key key{ka, kb};
-            auto [it, fresh] = index_.try_emplace(key, touches_.size());
-            if (fresh) {
-                Touch t;
-                t.key = key;
-                t.a = ca->ref;
-                t.b = cb->ref;
-                t.trigger = trigger;
-                t.relativeVelocity = FromBt(rel);
-                t.impactVelocity = FromBt(relEarlier);
-                touches_.push_back(std::move(t));
-            }
-            Touch& t = touches_[it->second];
-            // The fastest point speaks for the pair: that is where the impact is.
-            if (FromBt(rel).sqrMagnitude() > t.relativeVelocity.sqrMagnitude()) t.relativeVelocity = FromBt(rel);
-            if (FromBt(relEarlier).sqrMagnitude() > t.impactVelocity.sqrMagnitude()) t.impactVelocity = FromBt(relEarlier);
-            if (!trigger)
-                t.contacts.push_back(ContactPoint{FromBt((pa + pb) * 0.5f), FromBt(normal), float(p.getDistance()),
-                                                  ca->collider, cb->collider});
+            Add(o0, o1, p.m_index0, p.m_index1, p.getDistance(), &p);
         }
     }
+    for (auto [o0, o1] : triggerPairs) {
+        FreshPoints fresh;
+        fresh.first = o0;
+        world.contactPairTest(const_cast<btCollisionObject*>(o0), const_cast<btCollisionObject*>(o1), fresh);
+        for (const auto& p : fresh.points) Add(o0, o1, p.index0, p.index1, p.distance, nullptr);
+    }
+}
+
+void ContactTracker::Add(const btCollisionObject* o0, const btCollisionObject* o1, int index0, int index1,
+                         float distance, const btManifoldPoint* point) {
+    ColliderState* ca = PartOf(o0, index0);
+    ColliderState* cb = PartOf(o1, index1);
+    if (!ca || !cb || ca == cb) return;
+    if (ca->body && ca->body == cb->body) return;  // a body's own trigger
+    const bool trigger = ca->collider->isTrigger() || cb->collider->isTrigger();
+    if (distance > (trigger ? 0.0f : kTouchGap)) return;
+    if (!trigger && !IsDynamic(ca->body) && !IsDynamic(cb->body)) return;
+    if (trigger && !ca->body && !cb->body) return;
+    btVector3 pa = point ? point->getPositionWorldOnA() : o0->getWorldTransform().getOrigin();
+    btVector3 pb = point ? point->getPositionWorldOnB() : o1->getWorldTransform().getOrigin();
+    btVector3 normal = point ? point->m_normalWorldOnB : btVector3(0, 1, 0);  // from B towards A
+    btVector3 rel = PointVelocity(cb->body, pb, false) - PointVelocity(ca->body, pa, false);
+    btVector3 relEarlier = PointVelocity(cb->body, pb, true) - PointVelocity(ca->body, pa, true);
+    uint64_t ka = IdKey(ca->collider->instanceId()), kb = IdKey(cb->collider->instanceId());
+    if (kb < ka) {
+        std::swap(ca, cb);
+        std::swap(ka, kb);
+        normal = -normal;
+        rel = -rel;
+        relEarlier = -relEarlier;
+    }
+    Key key{ka, kb};
+    auto [it, fresh] = index_.try_emplace(key, touches_.size());
+    if (fresh) {
+        Touch t;
+        t.key = key;
+        t.a = ca->ref;
+        t.b = cb->ref;
+        t.trigger = trigger;
+        t.relativeVelocity = FromBt(rel);
+        t.impactVelocity = FromBt(relEarlier);
+        touches_.push_back(std::move(t));
+    }
+    Touch& t = touches_[it->second];
+    // The fastest point speaks for the pair: that is where the impact is.
+    if (FromBt(rel).sqrMagnitude() > t.relativeVelocity.sqrMagnitude()) t.relativeVelocity = FromBt(rel);
+    if (FromBt(relEarlier).sqrMagnitude() > t.impactVelocity.sqrMagnitude()) t.impactVelocity = FromBt(relEarlier);
+    if (!trigger)
+        t.contacts.push_back(ContactPoint{FromBt((pa + pb) * 0.5f), FromBt(normal), distance, ca->collider, cb->collider});
 }
 
 void ContactTracker::Dispatch() {

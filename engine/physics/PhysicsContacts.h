@@ -10,6 +10,9 @@
 #include "engine/physics/Collision.h"
 
 class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionWorld;
+class btManifoldPoint;
 
 namespace ash {
 
@@ -19,7 +22,7 @@ namespace ash {
 // in the world and the receiving component still exists.
 class ContactTracker {
 public:
-    void Gather(btCollisionDispatcher& dispatcher);
+    void Gather(btCollisionWorld& world, btCollisionDispatcher& dispatcher);
     void Dispatch();
     // A collider left the world: its pairs end without exit calls.
     void Forget(ObjectId collider);
@@ -47,6 +50,9 @@ private:
     };
 
     void Send(Phase phase, const Touch& t);
+    // One contact point between parts of two Bullet objects (point null for trigger overlaps).
+    void Add(const btCollisionObject* o0, const btCollisionObject* o1, int index0, int index1, float distance,
+             const btManifoldPoint* point);
 
     std::map<Key, Pair> pairs_;
     std::vector<Touch> touches_;

@@ -765,7 +765,7 @@ void PhysicsWorld::FixedStep(float dt) {
     im.world.stepSimulation(dt, 0, dt);
     KeepHingeLimits();
     WriteBack();
-    im.contacts.Gather(im.dispatcher);
+    im.contacts.Gather(im.world, im.dispatcher);
     im.contacts.Dispatch();
     // Callbacks may have switched things; queries see that at once, contacts from the next step.
 }
