@@ -7,11 +7,12 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <tuple>
 
-#include "engine/core/Debug.h"
 #include "engine/math/Mathf.h"
 
 namespace ash::nav {
@@ -291,14 +292,14 @@ std::shared_ptr<NavData> BuildNavData(std::vector<BuildSource> sources, const Bu
     const auto& src = out->sources;
 
     if (!MakeGrid(src, settings, out->grid)) {
-        Debug::Log("NavMeshSurface: no walkable floor among the sources; the navigation mesh is empty");
+        out->problem = "NavMeshSurface: no walkable floor among the sources; the navigation mesh is empty";
         return out;
     }
     const TileGrid& grid = out->grid;
     const int tileCount = grid.tilesX * grid.tilesZ;
     const int tileBits = std::max(1, Log2Ceil(static_cast<unsigned>(tileCount)));
     if (tileBits > 12) {
-        Debug::Log("NavMeshSurface: the walkable area is too large for the tile grid; the navigation mesh is empty");
+        out->problem = "NavMeshSurface: the walkable area is too large for the tile grid; the navigation mesh is empty";
         return out;
     }
 
@@ -329,18 +330,31 @@ std::shared_ptr<NavData> BuildNavData(std::vector<BuildSource> sources, const Bu
     Rasterized geo;
     std::vector<int> firstTri;
     Triangulate(src, settings.maxSlope, geo, firstTri);
-    rcContext ctx(false);
     out->tiles.resize(tileCount);
-    for (int z = 0; z < grid.tilesZ; ++z)
-        for (int x = 0; x < grid.tilesX; ++x) {
-            const int i = z * grid.tilesX + x;
-            if (!dirty[i]) {
-                out->tiles[i] = previous->tiles[i];
-                continue;
-            }
-            out->tiles[i] = BuildTile(ctx, settings, grid, x, z, src, geo, firstTri);
-            ++out->tilesRebuilt;
+    std::vector<int> todo;
+    for (int i = 0; i < tileCount; ++i) {
+        if (dirty[i])
+            todo.push_back(i);
+        else
+            out->tiles[i] = previous->tiles[i];
+    }
+    out->tilesRebuilt = static_cast<int>(todo.size());
+    // Tiles are independent: a full build spreads them over a few threads (each writes only its
+    // own slots of out->tiles), a small update stays on the calling thread.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        rcContext ctx(false);
+        for (size_t k; (k = next.fetch_add(1)) < todo.size();) {
+            const int i = todo[k];
+            out->tiles[i] = BuildTile(ctx, settings, grid, i % grid.tilesX, i / grid.tilesX, src, geo, firstTri);
         }
+    };
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned helpers = todo.size() >= 8 ? std::min(hw, 4u) - 1 : 0;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
 
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof(params));
@@ -353,7 +367,7 @@ std::shared_ptr<NavData> BuildNavData(std::vector<BuildSource> sources, const Bu
     params.maxPolys = 1 << (22 - tileBits);
     out->mesh = dtAllocNavMesh();
     if (!out->mesh || dtStatusFailed(out->mesh->init(&params))) {
-        Debug::Log("NavMeshSurface: could not set up the navigation mesh; it is empty");
+        out->problem = "NavMeshSurface: could not set up the navigation mesh; it is empty";
         dtFreeNavMesh(out->mesh);
         out->mesh = nullptr;
         return out;

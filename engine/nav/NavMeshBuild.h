@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -75,9 +76,10 @@ public:
     dtNavMeshQuery* query = nullptr;
     int polygonCount = 0;
     int tilesRebuilt = 0;  // how many tiles went through Recast for this mesh
+    std::string problem;   // a log line for the main thread when the mesh came out empty
 };
 
-// Builds a mesh from the sources. Tiles that no changed source touches are taken over from
+// Builds a mesh from the sources (any thread; it logs nothing). Tiles that no changed source touches are taken over from
 // `previous` when its settings and grid match. Never returns null; an empty scene gives an empty mesh.
 std::shared_ptr<NavData> BuildNavData(std::vector<BuildSource> sources, const BuildSettings& settings,
                                       const NavData* previous);

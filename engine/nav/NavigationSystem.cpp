@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 
 namespace ash {
@@ -71,6 +72,7 @@ void NavigationSystem::Abandon() {
 }
 
 void NavigationSystem::Install(std::shared_ptr<nav::NavData> d) {
+    if (!d->problem.empty()) Debug::Log(d->problem);
     current_ = std::move(d);
     ++version_;
 }

@@ -116,6 +116,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sample,
                                            SampleCase{"noAreaInTheMask", {-3, 0, -3}, 0.5f, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NavTest, TurnedObstaclesBlockAlongTheirTurnedLength) {
+    Floor(12, 12);
+    // Authored along x, turned a quarter round: it now runs along z from −4 to 4.
+    Wall(0, 0, 8, 0.2f)->transform()->SetRotation(ash::Quaternion::Euler(0, 90, 0));
+    Build();
+    ash::NavMeshPath across = Path({-2, 0, 0}, {2, 0, 0});
+    ASSERT_EQ(across.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(across.corners.size(), 3u);
+    EXPECT_GT(std::fabs(across.corners[1].z), 4.0f);
+    EXPECT_EQ(Path({-2, 0, -5}, {-2, 0, 5}).corners.size(), 2u);
+}
+
 TEST_F(NavTest, SceneWithoutFloorGivesNoMeshAndSaysSo) {
     Wall(0, 0, 4, 0.2f);
     Build();
