@@ -798,7 +798,9 @@ AudioClipPtr SoundSynth::Render(const json& recipe, const std::string& name, uin
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;
         clip->frequency = rate;
-        clip->samples.assign(static_cast<size_t>(length * rate), 0.0f);
+        const bool loops = recipe.value("loop", false);
+        const size_t loopTail = loops ? static_cast<size_t>(std::min(0.05f, length / 4.0f) * rate) : 0;
+        clip->samples.assign(static_cast<size_t>(length * rate) + loopTail, 0.0f);
         auto layers = recipe.find("layers");
         if (layers == recipe.end() || !layers->is_array() || layers->empty())
             throw RecipeError("\"layers\" needs a list of layers");
@@ -812,7 +814,8 @@ AudioClipPtr SoundSynth::Render(const json& recipe, const std::string& name, uin
                 Rng layerRng(seed * 1000003ull + static_cast<uint64_t>(index) + (i + 1) * 0x9E3779B97F4A7C15ull);
                 Params lp(layerRng, index);
                 parts[i].assign(clip->samples.size(), 0.0f);
-                RenderLayer(lp, (*layers)[i], parts[i], static_cast<float>(rate), length);
+                RenderLayer(lp, (*layers)[i], parts[i], static_cast<float>(rate),
+                            length + static_cast<float>(loopTail) / rate);
             } catch (const std::exception& e) {
                 errors[i] = "layer " + std::to_string(i) + ": " + e.what();
             }
@@ -834,10 +837,20 @@ AudioClipPtr SoundSynth::Render(const json& recipe, const std::string& name, uin
             for (const auto& e : *fx) ApplyEffect(p, e, clip->samples, static_cast<float>(rate));
         }
         auto& s = clip->samples;
-        // 1 ms in and 4 ms out, so no clip starts or ends with a click.
-        const size_t in = std::min(s.size(), static_cast<size_t>(rate / 1000));
+        if (loops) {
+            // The extra tail rendered past the length is faded into the head: the end runs on
+            // into the start without a seam.
+            for (size_t i = 0; i < loopTail; ++i) {
+                const float w = static_cast<float>(i) / loopTail;
+                s[i] = s[i] * w + s[s.size() - loopTail + i] * (1.0f - w);
+            }
+            s.resize(s.size() - loopTail);
+        }
+        // 1 ms in and 4 ms out, so no clip starts or ends with a click; a clip made to repeat
+        // ("loop": true) keeps its edges, so the seam does not dip.
+        const size_t in = loops ? 0 : std::min(s.size(), static_cast<size_t>(rate / 1000));
         for (size_t i = 0; i < in; ++i) s[i] *= static_cast<float>(i) / in;
-        const size_t out = std::min(s.size(), static_cast<size_t>(rate / 250));
+        const size_t out = loops ? 0 : std::min(s.size(), static_cast<size_t>(rate / 250));
         for (size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / out;
         float peak = 0.0f;
         for (float v : s) {

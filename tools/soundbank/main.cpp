@@ -4,6 +4,7 @@
 //   soundbank [--folder DIR] BANK... --out DIR   BANK_<index>_<label>.wav for each clip
 //   soundbank [--folder DIR] --all --out DIR     every bank
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,37 @@ struct Levels {
     float peak = 0.0f;
     float rmsDb = -120.0f;
     float centroid = 0.0f;  // Hz: where the sound's energy sits, bright or dull
+    float pitch = 0.0f;     // Hz of the strongest period in the loudest 80 ms, 0 when unpitched
+    float voicing = 0.0f;   // 0..1: how periodic that stretch is
 };
+
+// Normalised autocorrelation over the loudest 80 ms window, periods of 1/1000 to 1/40 s.
+void MeasurePitch(const ash::AudioClip& c, Levels& l) {
+    const int win = c.frequency * 8 / 100;
+    if (c.sampleCount() < win * 2) return;
+    int best = 0;
+    double bestE = -1.0;
+    for (int s = 0; s + win < c.sampleCount(); s += win / 4) {
+        double e = 0.0;
+        for (int i = 0; i < win; ++i) e += double(c.samples[s + i]) * c.samples[s + i];
+        if (e > bestE) bestE = e, best = s;
+    }
+    const int minLag = c.frequency / 1000, maxLag = c.frequency / 40;
+    if (best + win + maxLag >= c.sampleCount()) best = std::max(0, c.sampleCount() - win - maxLag - 1);
+    const float* x = c.samples.data() + best;
+    double e0 = 0.0;
+    for (int i = 0; i < win; ++i) e0 += double(x[i]) * x[i];
+    float bestR = 0.0f;
+    int bestLag = 0;
+    for (int lag = minLag; lag <= maxLag; ++lag) {
+        double xy = 0.0, e1 = 0.0;
+        for (int i = 0; i < win; ++i) xy += double(x[i]) * x[i + lag], e1 += double(x[i + lag]) * x[i + lag];
+        const float r = static_cast<float>(xy / std::sqrt(e0 * e1 + 1e-20));
+        if (r > bestR + 0.02f) bestR = r, bestLag = lag;  // the first clear peak, not an octave below
+    }
+    l.voicing = bestR;
+    l.pitch = bestLag ? static_cast<float>(c.frequency) / bestLag : 0.0f;
+}
 
 // Peak, loudness and brightness, measured so sounds can be compared without listening.
 Levels Measure(const ash::AudioClip& c) {
@@ -41,6 +72,7 @@ Levels Measure(const ash::AudioClip& c) {
         // The mean frequency of a signal relates to the power of its derivative.
         l.centroid = static_cast<float>(std::sqrt(diff / sum) * c.frequency / (2.0 * M_PI));
     }
+    MeasurePitch(c, l);
     return l;
 }
 
@@ -86,8 +118,9 @@ int main(int argc, char** argv) {
             std::printf("%s (%zu)\n", name.c_str(), clips.size());
             for (size_t i = 0; i < clips.size(); ++i) {
                 const Levels l = Measure(*clips[i]);
-                std::printf("  [%zu] %-22s %5.2f s  peak %.2f  rms %6.1f dB  centroid %5.0f Hz\n", i,
-                            clips[i]->label.c_str(), clips[i]->length(), l.peak, l.rmsDb, l.centroid);
+                std::printf("  [%zu] %-22s %5.2f s  peak %.2f  rms %6.1f dB  centroid %5.0f Hz  pitch %4.0f Hz (%.2f)\n",
+                            i, clips[i]->label.c_str(), clips[i]->length(), l.peak, l.rmsDb, l.centroid, l.pitch,
+                            l.voicing);
             }
         }
         if (out.empty()) return 0;

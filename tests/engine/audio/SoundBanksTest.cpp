@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         BankUse{"rikoshetSounds", 4}, BankUse{"bodyFallSounds", 1}, BankUse{"bodyFallSoundsHeavy", 1},
         BankUse{"gunsSounds", 6}, BankUse{"UISounds", 5}, BankUse{"doorSounds", 9}, BankUse{"furnitureSounds", 16},
         BankUse{"elevatorSounds", 6}, BankUse{"canSounds", 5}, BankUse{"musicSounds", 3}, BankUse{"toggleSounds", 3},
-        BankUse{"miscSounds", 7}, BankUse{"finalSceneSounds", 3}),
+        BankUse{"miscSounds", 7}, BankUse{"finalSceneSounds", 3}, BankUse{"furnitureMoveSounds", 2}),
     [](const auto& info) { return std::string(info.param.bank); });
 
 // Loudness (dB of the mean square) and brightness (mean frequency, Hz) of a clip.
@@ -131,6 +131,22 @@ TEST(SoundSynth, SameRecipeSameSamplesOtherSeedOtherSamples) {
     for (const auto& name : first.Names())
         for (size_t i = 0; i < first.Bank(name).size(); ++i)
             EXPECT_EQ(first.Bank(name)[i]->samples, second.Bank(name)[i]->samples) << name << "/" << i;
+}
+
+// A repeating clip (music, a dragged piece of furniture) must run on from its end into its start
+// without a click, whatever its length in cycles.
+TEST(SoundSynth, LoopingClipsHaveNoSeam) {
+    const auto recipe = nlohmann::json::parse(R"({"length": 0.503, "loop": true, "layers": [
+        {"type": "tone", "freq": 97, "attack": 0.05}, {"type": "noise", "color": "brown", "amp": 0.3}]})");
+    std::string error;
+    auto clip = ash::SoundSynth::Render(recipe, "loop", 5, 0, error);
+    ASSERT_TRUE(clip) << error;
+    const auto& s = clip->samples;
+    EXPECT_EQ(s.size(), static_cast<size_t>(0.503f * clip->frequency));
+    float largestStep = 0.0f;
+    for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 1.5f);
+    EXPECT_GT(std::abs(s.front()), 0.01f) << "a loop does not fade in from silence";
 }
 
 struct BadRecipe {
