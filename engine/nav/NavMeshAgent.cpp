@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace ash {
@@ -101,12 +100,7 @@ float NavMeshAgent::remainingDistance() const {
     return d;
 }
 
-void NavMeshAgent::OnEnable() {
-    if (NavigationSystem* sys = NavigationSystem::Current()) sys->agents.push_back(this);
-}
-
 void NavMeshAgent::OnDisable() {
-    if (NavigationSystem* sys = NavigationSystem::Current()) std::erase(sys->agents, this);
     if (driving_) Halt();
 }
 

@@ -52,7 +52,7 @@ public:
     // Where the agent stands on the mesh: the object's position less the base offset.
     Vector3 position() const;
 
-    void OnEnable() override;
+    // Switched off, it lets go of the body: a character it was walking comes to a stop.
     void OnDisable() override;
     void FixedUpdate() override;
 

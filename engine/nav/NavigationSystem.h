@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the navigation module: the subsystem that owns the current mesh, runs updates on a
-// worker thread and keeps the lists of live volumes and agents.
+// worker thread and keeps the list of live modifier volumes.
 
 #include <cstdint>
 #include <future>
@@ -14,7 +14,6 @@
 
 namespace ash {
 
-class NavMeshAgent;
 class NavMeshModifierVolume;
 
 class NavigationSystem final : public Subsystem {
@@ -24,8 +23,12 @@ public:
 
     static NavigationSystem* Current();
 
-    // A finished update goes in place here, before anything of the frame queries the mesh.
+    // An update goes in place here, before anything of the frame queries the mesh, at the start of
+    // the kInstallFrames-th frame after it was started (waiting for the worker if it has not
+    // finished by then, which at 60 frames a second it has). A fixed frame rather than "when the
+    // worker is done" keeps runs with the same input and seed the same.
     void BeginFrame() override;
+    static constexpr int kInstallFrames = 3;
     // The level's mesh goes with its scene.
     void SceneUnloaded() override;
 
@@ -41,11 +44,8 @@ public:
 
     const nav::NavData* data() const { return current_.get(); }
     uint64_t version() const { return version_; }
-    // Main-thread time of the last call to Update, seconds (gathering excluded).
-    double lastUpdateCallSeconds = 0.0;
 
     std::vector<NavMeshModifierVolume*> volumes;
-    std::vector<NavMeshAgent*> agents;
 
 private:
     struct Request {
@@ -53,12 +53,15 @@ private:
         nav::BuildSettings settings;
     };
     void Start(Request r);
+    void InstallRunning();
     void Install(std::shared_ptr<nav::NavData> d);
     void Abandon();
 
     std::shared_ptr<nav::NavData> current_;
     std::future<std::shared_ptr<nav::NavData>> running_;
     std::optional<Request> pending_;
+    uint64_t frames_ = 0;       // frames begun
+    uint64_t installAt_ = 0;    // frame at whose start the running update goes in place
     uint64_t version_ = 0;
 };
 

@@ -93,8 +93,18 @@ TEST_F(AgentTest, TwoAgentsDoNotWalkThroughEachOther) {
     EXPECT_GE(closest, 0.6f - 0.05f);
 }
 
-TEST_F(AgentTest, DoorHeldByZeroHingeLimitsKeepsTheAgentOut) {
-    // A wall at x = 0 with a 1 m doorway, and a door leaf in it that cannot turn.
+struct DoorCase {
+    const char* name;
+    float minAngle, maxAngle;
+    bool getsThrough;
+};
+
+class DoorTest : public AgentTest, public ::testing::WithParamInterface<DoorCase> {};
+
+// A wall at x = 0 with a 1 m doorway and a door leaf in it. The path runs through the doorway
+// (doors are not obstacles); whether the character gets through is the door's business.
+TEST_P(DoorTest, CharacterGetsThroughOnlyADoorThatTurns) {
+    const DoorCase& c = GetParam();
     Wall(0, -5.25f, 0.2f, 9.5f);
     Wall(0, 5.25f, 0.2f, 9.5f);
     auto* door = Box("door", 0, 0, 0.1f, 1.0f, 2.2f);
@@ -104,17 +114,29 @@ TEST_F(AgentTest, DoorHeldByZeroHingeLimitsKeepsTheAgentOut) {
     hinge->SetAnchor({0, 0, -0.5f});
     hinge->SetAxis({0, 1, 0});
     hinge->SetUseLimits(true);
-    hinge->SetLimits(ash::JointLimits{});
+    ash::JointLimits limits;
+    limits.min = c.minAngle;
+    limits.max = c.maxAngle;
+    hinge->SetLimits(limits);
     Build();
     ash::NavMeshAgent* a = Character({-3, 0, 0}, 2.0f);
     Frames(2);
     ASSERT_TRUE(a->SetDestination({3, 0, 0}));
-    EXPECT_EQ(a->pathStatus(), ash::NavMeshPathStatus::PathComplete) << "doors are not obstacles";
-    Seconds(5.0f);
-    EXPECT_LT(a->transform()->position().x, -0.3f);
-    EXPECT_GT(a->transform()->position().x, -0.6f) << "it presses against the door";
-    EXPECT_LT(std::fabs(hinge->angle()), 2.0f);
+    EXPECT_EQ(a->pathStatus(), ash::NavMeshPathStatus::PathComplete);
+    Seconds(6.0f);
+    const float x = a->transform()->position().x;
+    if (c.getsThrough) {
+        EXPECT_GT(x, 2.0f);
+    } else {
+        EXPECT_LT(x, -0.3f);
+        EXPECT_GT(x, -0.6f) << "it presses against the door";
+        EXPECT_LT(std::fabs(hinge->angle()), 2.0f);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoorTest,
+                         ::testing::Values(DoorCase{"heldShut", 0, 0, false}, DoorCase{"swinging", -100, 100, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AgentTest, PlansAgainWhenTheMeshChanges) {
     Wall(0, -5.25f, 0.2f, 9.5f);

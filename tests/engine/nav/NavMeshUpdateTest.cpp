@@ -93,25 +93,22 @@ TEST_F(FurnitureScene, MovedFurnitureChangesThePathAfterAnUpdate) {
     EXPECT_GT(Flat(hit.position, {10, 0, 10}), 1.0f + 0.25f);
 }
 
+// The new mesh goes in place at a fixed frame after the request (the same in every run), and until
+// then every query sees the old one, whole, however far the worker has got.
 TEST_F(FurnitureScene, QueriesWhileAnUpdateRunsSeeTheOldMeshWhole) {
     const size_t oldCorners = Across().corners.size();
     cabinet->transform()->SetPosition({10, 0.6f, 10});
     Surface()->UpdateNavMesh();
-    // Same frame: the old mesh, whole.
     EXPECT_EQ(Across().corners.size(), oldCorners);
-    // Frame by frame until the new mesh is in place, every answer is one of the two whole meshes.
-    int frames = 0;
-    while (Surface()->isUpdating() && frames < 100000) {
+    for (int frame = 1; frame <= 3; ++frame) {
         Frames(1);
-        ++frames;
         ash::NavMeshPath p = Across();
         ASSERT_EQ(p.status, NavMeshPathStatus::PathComplete);
-        ASSERT_TRUE(p.corners.size() == oldCorners || p.corners.size() == 2u) << p.corners.size();
+        EXPECT_EQ(p.corners.size(), frame < 3 ? oldCorners : 2u) << "frame " << frame;
+        EXPECT_EQ(Surface()->isUpdating(), frame < 3);
         ash::NavMeshHit hit;
-        ASSERT_TRUE(ash::NavMesh::SamplePosition({-4, 0, 0}, hit, 0.5f, 1));
+        EXPECT_TRUE(ash::NavMesh::SamplePosition({-4, 0, 0}, hit, 0.5f, 1));
     }
-    Frames(1);
-    EXPECT_EQ(Across().corners.size(), 2u);
 }
 
 TEST_F(FurnitureScene, MeshGoesWithItsScene) {
