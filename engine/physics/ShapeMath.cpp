@@ -343,8 +343,32 @@ bool ShapeMeetsSphere(const ShapeGeom& g, const Vector3& center, float radius) {
         g.mesh->processAllTriangles(&cb, mn, mx);
         return cb.met;
     }
-    D3 q = D3(ClosestPointOnShape(g, center)) - D3(center);
-    return Dot(q, q) <= double(radius) * radius;
+    // In the shape's frame: the squared distance from the centre to the shape.
+    const double r2 = double(radius) * radius;
+    DRot rot(g.rotation);
+    D3 p = rot.Inverse(D3(center) - D3(g.position));
+    switch (g.kind) {
+        case Collider::Kind::Box: {
+            double d2 = 0;
+            for (int i = 0; i < 3; ++i) {
+                double e = std::fabs(p[i]) - double(g.half[i]);
+                if (e > 0) d2 += e * e;
+            }
+            return d2 <= r2;
+        }
+        case Collider::Kind::Sphere: {
+            double r = double(g.half.x) + radius;
+            return Dot(p, p) <= r * r;
+        }
+        case Collider::Kind::Capsule: {
+            D3 u = CapsuleAxis(g.axis) * g.half.y;
+            D3 q = p - ClosestOnSegment(p, u * -1.0, u);
+            double r = double(g.half.x) + radius;
+            return Dot(q, q) <= r * r;
+        }
+        case Collider::Kind::Mesh: break;
+    }
+    return false;
 }
 
 void ShapeAabb(const ShapeGeom& g, Vector3& mn, Vector3& mx) {
