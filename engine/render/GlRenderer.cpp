@@ -400,7 +400,9 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
 
     glUseProgram(litProgram_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-    glUniform3f(uAmbient_, RenderSettings::ambientLight.r, RenderSettings::ambientLight.g, RenderSettings::ambientLight.b);
+    Color ambient = RenderSettings::ambientLight;
+    for (const Light* d : dirs) ambient = ambient + d->ambient;
+    glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
     glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
     float dd[6] = {}, dc[6] = {};
     for (size_t i = 0; i < dirs.size(); ++i) {

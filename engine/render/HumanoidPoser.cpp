@@ -101,7 +101,7 @@ void Fall(Angles& p, const std::string& kind, float t) {
 Angles Compute(const std::string& family, float time, bool zombie) {
     Angles p;
     const bool loops = family != "death a" && family != "death b" && family != "death c" && family != "death d" &&
-                       family != "wake";
+                       family != "wake" && family != "flinch";
     float t = loops ? time - std::floor(time) : Mathf::Clamp01(time);
     float phase = t * 2 * Mathf::PI;
     if (family == "walk") {
@@ -119,6 +119,31 @@ Angles Compute(const std::string& family, float time, bool zombie) {
         p.lArmOut = p.rArmOut = 30;
         p.spineLean = 4;
         p.neckLean = -12;
+    } else if (family == "guard" || family == "punch left") {
+        p.lThighOut = -8, p.rThighOut = 8, p.lKnee = p.rKnee = 15, p.hipDrop = 0.04f;
+        p.lArm = p.rArm = 55, p.lElbow = p.rElbow = 110, p.lArmOut = p.rArmOut = 12;
+        if (family == "punch left") {
+            float punch = Pulse(0.2f, 0.6f, t);
+            p.lArm += 35 * punch, p.lElbow -= 105 * punch, p.spineYaw = 20 * punch;
+        }
+    } else if (family == "guard melee") {
+        p.lThighOut = -8, p.rThighOut = 8, p.lKnee = p.rKnee = 12;
+        p.rArm = 45 + 5 * std::sin(phase), p.rElbow = 70, p.lArm = 30, p.lElbow = 70;
+    } else if (family == "aim pistol") {
+        p.rArm = 88, p.rElbow = 0, p.rArmOut = 4, p.lArm = 70, p.lArmOut = -22, p.lElbow = 35, p.spineYaw = -8;
+    } else if (family == "aim primary") {
+        p.rArm = 55, p.rElbow = 60, p.rArmOut = 14, p.lArm = 78, p.lArmOut = -10, p.lElbow = 22, p.spineYaw = -12;
+    } else if (family == "lie") {
+        Fall(p, "death a", 1.0f);
+    } else if (family == "reach") {
+        p.lArm = p.rArm = 90, p.lArmOut = p.rArmOut = -8, p.lElbow = p.rElbow = 10, p.spineLean = 18;
+        p.rArm += 6 * std::sin(phase * 2);
+    } else if (family == "cower") {
+        p.hipDrop = 0.3f, p.lThigh = p.rThigh = 55, p.lKnee = p.rKnee = 100, p.spineLean = 30;
+        p.lArm = p.rArm = 150, p.lElbow = p.rElbow = 110, p.lArmOut = p.rArmOut = -25, p.neckLean = 25;
+    } else if (family == "flinch") {
+        float f = Pulse(0.0f, 1.0f, t);
+        p.spineLean = -15 * f, p.neckLean = -15 * f, p.lArm = p.rArm = 40 * f, p.lElbow = p.rElbow = 80 * f;
     } else if (family == "fight") {
         p.lThighOut = -8, p.rThighOut = 8, p.lKnee = p.rKnee = 15, p.hipDrop = 0.04f;
         p.lArm = p.rArm = 55, p.lElbow = p.rElbow = 110, p.lArmOut = p.rArmOut = 12;
@@ -180,7 +205,7 @@ Angles Compute(const std::string& family, float time, bool zombie) {
         p.spineLean = 2 * std::sin(phase);
         p.lElbow = p.rElbow = 12;
     }
-    if (zombie && (family == "idle" || family == "walk" || family == "run" || family == "look")) {
+    if (zombie && (family == "idle" || family == "walk" || family == "run" || family == "look" || family == "reach")) {
         // Hunched, head pushed forward, arms reaching.
         p.spineLean += 22;
         p.neckLean -= 12;
@@ -201,7 +226,23 @@ Quaternion Yaw(float deg) { return Quaternion::AngleAxis(deg, Vector3::up()); }
 
 void HumanoidPoser::SetStateSource(StateSource source) { Source() = std::move(source); }
 
-std::string HumanoidPoser::Classify(const std::string& stateName, const std::string& clipName) {
+std::string HumanoidPoser::Classify(const std::string& stateName, const std::string& clipName,
+                                    const std::string& poseKind) {
+    // The animator's pose kinds, as its clips name them.
+    static const std::pair<const char*, const char*> kPoses[] = {
+        {"idle", "idle"}, {"walk", "walk"}, {"shamble", "walk"}, {"run", "run"}, {"runpanic", "panic"},
+        {"guard", "guard"}, {"punchright", "fight"}, {"punchleft", "punch left"}, {"guardmelee", "guard melee"},
+        {"swingright", "melee"}, {"swingleft", "melee"}, {"aimpistol", "aim pistol"}, {"shootpistol", "pistol"},
+        {"aimshotgun", "aim primary"}, {"shootshotgun", "primary"}, {"throw", "throw"}, {"drink", "drink"},
+        {"talk", "talk"}, {"unlock", "interact"}, {"work", "interact"}, {"fallback", "death a"},
+        {"fallforward", "death b"}, {"fallside", "death c"}, {"fallknees", "death d"}, {"lieback", "lie"},
+        {"getup", "wake"}, {"hold", "hold"}, {"reach", "reach"}, {"bite", "bite"}, {"eat", "eat"},
+        {"lookaround", "look"}, {"bump", "attack"}, {"cower", "cower"}, {"flinch", "flinch"}, {"pulse", "idle"}};
+    if (!poseKind.empty()) {
+        std::string k = Lower(poseKind);
+        for (const auto& [kind, family] : kPoses)
+            if (k == kind) return family;
+    }
     for (const std::string& raw : {stateName, clipName}) {
         std::string s = Lower(raw);
         if (s.empty()) continue;
@@ -258,7 +299,7 @@ void HumanoidPoser::FindBones() {
 void HumanoidPoser::Pose(const PoseInput& in) {
     if (!bones_.found || !bones_.hips) FindBones();
     if (!bones_.hips) return;
-    std::string family = Classify(in.state, in.clip);
+    std::string family = Classify(in.state, in.clip, in.pose);
     Angles a = Compute(family, in.normalizedTime, style == "zombie");
     auto set = [](const Ref<Transform>& t, const Quaternion& q) {
         if (Transform* b = t.Get()) b->SetLocalRotation(q);

@@ -17,6 +17,7 @@ struct PoseInput {
     std::string state;          // current state name, e.g. "Walk", "Death A", "Pistol Attack"
     std::string clip;           // the clip playing in it, e.g. "m_walkNew" (may be empty)
     float normalizedTime = 0;   // 0..1 through the clip, growing past 1 while it loops
+    std::string pose;           // the clip's pose kind, e.g. "walk", "punchLeft", "fallBack" (may be empty)
 };
 
 // Poses a character built by BuildHumanoid procedurally, from the animator's current state and
@@ -41,8 +42,9 @@ public:
     using StateSource = std::function<bool(const GameObject& character, PoseInput& out)>;
     static void SetStateSource(StateSource source);
 
-    // The pose family a state or clip name falls into ("walk", "run", "panic", "death a", ...).
-    static std::string Classify(const std::string& state, const std::string& clip);
+    // The pose family shown for a clip's pose kind, else for the state or clip name ("walk",
+    // "run", "panic", "death a", ...).
+    static std::string Classify(const std::string& state, const std::string& clip, const std::string& pose = {});
 
     // Poses every live character; `dt` advances the self-driven ones.
     static void PoseAll(float dt);

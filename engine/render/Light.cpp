@@ -8,11 +8,12 @@ ASH_DEFINE_COMPONENT(Light)
 
 void Light::Reflect(TypeInfo& t) {
     TypeBuilder<Light>(t)
-        .Field("type", &Light::lightType)
+        .Field("lightType", &Light::lightType)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
-        .Field("spotAngle", &Light::spotAngle);
+        .Field("spotAngle", &Light::spotAngle)
+        .Field("ambient", &Light::ambient);
 }
 
 }  // namespace ash

@@ -19,6 +19,9 @@ public:
     float intensity = 1.0f;
     float range = 10.0f;      // point and spot: world units where the light has faded to nothing
     float spotAngle = 30.0f;  // spot: full cone angle, degrees
+    // Directional: the sky light it brings to every surface, added to the scene's ambient light;
+    // switching the sun off (a dark level) takes it away too.
+    Color ambient = Color{0.42f, 0.42f, 0.46f, 1};
 
     void OnEnable() override { RenderRegistry<Light>::Add(this); }
     void OnDisable() override { RenderRegistry<Light>::Remove(this); }
@@ -26,9 +29,10 @@ public:
 
 // Scene-wide light settings.
 struct RenderSettings {
-    // Light that reaches every surface whatever the lights; near black on dark levels.
-    static inline Color ambientLight = Color{0.42f, 0.42f, 0.46f, 1};
-    static void Reset() { ambientLight = Color{0.42f, 0.42f, 0.46f, 1}; }
+    // Light that reaches every surface whatever the lights, besides the directional lights' own
+    // ambient: near black, so that a level whose sun is off is dark.
+    static inline Color ambientLight = Color{0.02f, 0.02f, 0.025f, 1};
+    static void Reset() { ambientLight = Color{0.02f, 0.02f, 0.025f, 1}; }
 };
 
 }  // namespace ash

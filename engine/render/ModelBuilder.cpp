@@ -670,6 +670,12 @@ void ModelLibrary::Reload() { Lib() = Library{}; }
 
 GameObject* BuildHumanoid(const std::string& name, const std::string& kind, const std::string& head,
                           const std::string& body, Transform* parent) {
+    GameObject* root = GameObject::Create(name, parent);
+    DressHumanoid(*root, kind, head, body);
+    return root;
+}
+
+void DressHumanoid(GameObject& character, const std::string& kind, const std::string& head, const std::string& body) {
     Load();
     Library& lib = Lib();
     KindSpec spec;
@@ -682,15 +688,23 @@ GameObject* BuildHumanoid(const std::string& name, const std::string& kind, cons
     const std::string chosenHead = !head.empty() ? head : (spec.head.empty() ? spec.heads.front() : spec.head);
     const std::string chosenBody = !body.empty() ? body : (spec.body.empty() ? spec.bodies.front() : spec.body);
 
-    GameObject* root = GameObject::Create(name, parent);
-    auto bone = [](const char* n, Transform* p, Vector3 at) {
+    // Bones the object already has are kept where they are; missing ones are made.
+    auto bone = [](const std::string& n, Transform* p, Vector3 at) {
+        for (Transform* c : p->children())
+            if (c->gameObject()->name == n) return c;
         GameObject* g = GameObject::Create(n, p);
         g->transform()->SetLocalPosition(at);
         return g->transform();
     };
+    auto child = [](Transform* p, const std::string& n) -> GameObject* {
+        for (Transform* c : p->children())
+            if (c->gameObject()->name == n) return c->gameObject();
+        return nullptr;
+    };
     const bool female = lib.bodies.count(chosenBody) && lib.bodies[chosenBody].build == "female";
     const float shoulder = female ? 0.17f : 0.2f;
-    Transform* hips = bone("Bip001", root->transform(), {0, 0.95f, 0});
+    Transform* rootT = character.transform();
+    Transform* hips = bone("Bip001", rootT, {0, 0.95f, 0});
     Transform* pelvis = bone("Bip001 Pelvis", hips, {});
     Transform* spine = bone("Bip001 Spine", pelvis, {0, 0.08f, 0});
     Transform* neck = bone("Bip001 Neck", spine, {0, 0.52f, 0});
@@ -698,19 +712,20 @@ GameObject* BuildHumanoid(const std::string& name, const std::string& kind, cons
     Transform* container = bone("HEAD_CONTAINER", headBone, {});
     bone("ViewVisualization", headBone, {0, 0.14f, 0.12f});
     bone("Backpack_container", spine, {0, 0.3f, -0.16f});
+    Transform* hands[2] = {};
     for (int side = 0; side < 2; ++side) {
-        const char* s = side == 0 ? "L" : "R";
+        const std::string s = side == 0 ? "L" : "R";
         float x = side == 0 ? -1.0f : 1.0f;
-        Transform* clav = bone((std::string("Bip001 ") + s + " Clavicle").c_str(), neck, {x * shoulder, -0.06f, 0});
-        Transform* upper = bone((std::string("Bip001 ") + s + " UpperArm").c_str(), clav, {x * 0.03f, 0, 0});
-        Transform* fore = bone((std::string("Bip001 ") + s + " Forearm").c_str(), upper, {0, -0.3f, 0});
-        bone((std::string("Bip001 ") + s + " Hand").c_str(), fore, {0, -0.27f, 0});
-        Transform* thigh = bone((std::string("Bip001 ") + s + " Thigh").c_str(), pelvis, {x * 0.09f, -0.02f, 0});
-        Transform* calf = bone((std::string("Bip001 ") + s + " Calf").c_str(), thigh, {0, -0.45f, 0});
-        bone((std::string("Bip001 ") + s + " Foot").c_str(), calf, {0, -0.42f, 0});
+        Transform* clav = bone("Bip001 " + s + " Clavicle", neck, {x * shoulder, -0.06f, 0});
+        Transform* upper = bone("Bip001 " + s + " UpperArm", clav, {x * 0.03f, 0, 0});
+        Transform* fore = bone("Bip001 " + s + " Forearm", upper, {0, -0.3f, 0});
+        hands[side] = bone("Bip001 " + s + " Hand", fore, {0, -0.27f, 0});
+        Transform* thigh = bone("Bip001 " + s + " Thigh", pelvis, {x * 0.09f, -0.02f, 0});
+        Transform* calf = bone("Bip001 " + s + " Calf", thigh, {0, -0.45f, 0});
+        bone("Bip001 " + s + " Foot", calf, {0, -0.42f, 0});
     }
-    static MaterialPtr skinMaterial = Material::Create("Character", Color::white());
     for (const std::string& h : spec.heads) {
+        if (child(container, h)) continue;
         GameObject* g = GameObject::Create(h, container);
         auto* r = g->AddComponent<MeshRenderer>();
         r->mesh = ModelLibrary::HeadMesh(h);
@@ -718,28 +733,24 @@ GameObject* BuildHumanoid(const std::string& name, const std::string& kind, cons
         g->SetActive(h == chosenHead);
     }
     for (const std::string& b : spec.bodies) {
-        GameObject* g = GameObject::Create(b, root->transform());
+        if (child(rootT, b)) continue;
+        GameObject* g = GameObject::Create(b, rootT);
         auto* r = g->AddComponent<BoneMeshRenderer>();
         auto it = lib.bodies.find(b);
         r->pieces = MakeBody(b, it == lib.bodies.end() ? BodySpec{} : it->second);
         r->material = Material::Create(b, Color::white());
         g->SetActive(b == chosenBody);
     }
-    Transform* rHand = root->transform()->Find(HumanoidBones::kRightHand);
-    Transform* lHand = root->transform()->Find(HumanoidBones::kLeftHand);
-    for (const std::string& p : spec.rightHand) {
-        GameObject* g = ModelLibrary::BuildProp(p, rHand);
-        g->transform()->SetLocalPosition({0, -0.08f, 0.02f});
-        g->SetActive(false);
-    }
-    for (const std::string& p : spec.leftHand) {
-        GameObject* g = ModelLibrary::BuildProp(p, lHand);
-        g->transform()->SetLocalPosition({0, -0.08f, 0.02f});
-        g->SetActive(false);
-    }
-    auto* poser = root->AddComponent<HumanoidPoser>();
+    for (int side = 0; side < 2; ++side)
+        for (const std::string& p : side == 0 ? spec.leftHand : spec.rightHand) {
+            if (child(hands[side], p)) continue;
+            GameObject* g = ModelLibrary::BuildProp(p, hands[side]);
+            g->transform()->SetLocalPosition({0, -0.08f, 0.02f});
+            g->SetActive(false);
+        }
+    auto* poser = character.GetComponent<HumanoidPoser>();
+    if (!poser) poser = character.AddComponent<HumanoidPoser>();
     poser->style = spec.style;
-    return root;
 }
 
 namespace {

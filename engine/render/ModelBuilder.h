@@ -105,6 +105,11 @@ public:
 GameObject* BuildHumanoid(const std::string& name, const std::string& kind, const std::string& head = {},
                           const std::string& body = {}, Transform* parent = nullptr);
 
+// Gives an existing object the character of `kind`: bones it lacks, the variants, hand props and
+// the poser. Bones and variants it already has are kept, so dressing twice changes nothing.
+void DressHumanoid(GameObject& character, const std::string& kind, const std::string& head = {},
+                   const std::string& body = {});
+
 // Switches the head (under HEAD_CONTAINER) or body (direct child) variant `variant` on and the
 // others of the same set off; false when the character has no such variant.
 bool ShowHeadVariant(GameObject& character, const std::string& variant);

@@ -10,6 +10,7 @@
 #include "engine/render/InputFeed.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelComponents.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -83,6 +84,8 @@ bool RenderSystem::RenderToImage(int width, int height, OverlayImage& out) {
 
 void RenderSystem::SceneUnloaded() {}
 
+void UseAnimatorPoses();  // AnimatorPoses.cpp
+
 void InstallRendering(bool headless) {
     TypeOf<Camera>();
     TypeOf<Light>();
@@ -91,9 +94,14 @@ void InstallRendering(bool headless) {
     TypeOf<SpriteRenderer>();
     TypeOf<ParticleSystem>();
     TypeOf<HumanoidPoser>();
+    TypeOf<PropModel>();
+    TypeOf<HumanoidModel>();
     if (!Engine::Get().FindSubsystem<InputFeed>()) Engine::Get().AddSubsystem(std::make_shared<InputFeed>());
     RenderSystem* rs = Engine::Get().FindSubsystem<RenderSystem>();
     if (!rs) {
+        // A fresh engine: scene-wide light settings start over, poses follow the animators.
+        RenderSettings::Reset();
+        UseAnimatorPoses();
         auto s = std::make_shared<RenderSystem>();
         rs = s.get();
         Engine::Get().AddSubsystem(s);

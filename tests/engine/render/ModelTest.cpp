@@ -2,11 +2,13 @@
 
 #include <set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/HumanoidPoser.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelBuilder.h"
+#include "engine/render/ModelComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/support/EngineFixture.h"
 
@@ -113,12 +115,13 @@ struct ClassifyCase {
     const char* state;
     const char* clip;
     const char* family;
+    const char* pose = "";
 };
 
 class PoseClassify : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(PoseClassify, StateNamesPickThePose) {
-    EXPECT_EQ(HumanoidPoser::Classify(GetParam().state, GetParam().clip), GetParam().family);
+    EXPECT_EQ(HumanoidPoser::Classify(GetParam().state, GetParam().clip, GetParam().pose), GetParam().family);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +137,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyCase{"WakeUp", "", "wake"}, ClassifyCase{"Hold", "", "hold"},
                       ClassifyCase{"Bite", "", "bite"}, ClassifyCase{"Eating", "", "eat"},
                       ClassifyCase{"LookAround", "", "look"}, ClassifyCase{"Zombie Attack", "", "attack"},
-                      ClassifyCase{"", "", "idle"}));
+                      ClassifyCase{"", "", "idle"},
+                      // The animator's pose kind wins over the names.
+                      ClassifyCase{"Fight A", "m_punch", "punch left", "punchLeft"},
+                      ClassifyCase{"Death C", "", "death d", "fallKnees"},
+                      ClassifyCase{"Movement", "", "walk", "shamble"},
+                      ClassifyCase{"Pistol", "", "aim pistol", "aimPistol"},
+                      ClassifyCase{"Idle", "", "idle", "someNewKind"}));
+
+TEST_F(ModelTest, ContentPrefabsAreDressedWithoutDuplicatingWhatTheyHave) {
+    // A prefab with a few bones of its own and a model component, as content writes it.
+    GameObject* z = GameObject::Create("Zombie");
+    GameObject* hips = GameObject::Create("Bip001", z->transform());
+    GameObject::Create("Bip001 Pelvis", hips->transform())->transform()->SetLocalPosition({0, 0.95f, 0});
+    hips->transform()->SetLocalPosition({0, 0, 0});
+    // Content sets the fields while the object is being built; the creation step comes after.
+    Engine::Get().BeginConstruction();
+    z->AddComponent<HumanoidModel>()->kind = "Zombie";
+    GameObject* chair = GameObject::Create("Chair");
+    chair->AddComponent<PropModel>()->model = "Chair";
+    GameObject* odd = GameObject::Create("Odd");
+    odd->AddComponent<PropModel>()->model = "Piano";
+    Engine::Get().EndConstruction();
+
+    EXPECT_NE(z->transform()->Find(HumanoidBones::kEye), nullptr);
+    EXPECT_EQ(z->transform()->Find("Bip001/Bip001 Pelvis")->localPosition().y, 0.95f);
+    EXPECT_EQ(z->transform()->childCount(), 2);  // Bip001 and the one zombie body
+    DressHumanoid(*z, "Zombie");
+    EXPECT_EQ(z->transform()->Find(HumanoidBones::kHeadContainer)->children().size(), 1u);
+    EXPECT_EQ(z->transform()->childCount(), 2);
+
+    ASSERT_NE(chair->GetComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(chair->GetComponent<MeshRenderer>()->mesh, ModelLibrary::PropMesh("Chair"));
+    EXPECT_TRUE(log.Contains("PropModel on Odd: no model named Piano"));
+}
 
 class PoseTest : public ModelTest {
 protected:

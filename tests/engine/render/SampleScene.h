@@ -77,7 +77,6 @@ inline ash::GameObject* AddCone(ash::GameObject& zombie) {
 inline Level Build(bool dark, int crowd = 0) {
     using namespace ash;
     Level L;
-    RenderSettings::ambientLight = dark ? Color{0.03f, 0.03f, 0.04f} : Color{0.45f, 0.45f, 0.5f};
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     L.camera = cam->AddComponent<Camera>();

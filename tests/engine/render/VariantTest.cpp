@@ -13,7 +13,6 @@ namespace {
 class VariantTest : public rendertest::RenderTest {
 protected:
     void Stage() {
-        RenderSettings::ambientLight = Color{0.5f, 0.5f, 0.5f};
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
         auto* c = cam->AddComponent<Camera>();
