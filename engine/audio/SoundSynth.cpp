@@ -52,7 +52,11 @@ public:
     Params(Rng& rng, int index) : rng_(rng), index_(index) {}
 
     float Value(const json& v, const std::string& what) {
-        if (v.is_number()) return v.get<float>();
+        if (v.is_number()) {
+            const double d = v.get<double>();
+            if (!(std::abs(d) <= 1e30)) throw RecipeError(what + ": expected a finite number of sane size");
+            return static_cast<float>(d);
+        }
         if (v.is_object()) {
             if (auto r = v.find("rand"); r != v.end()) {
                 if (!r->is_array() || r->size() != 2) throw RecipeError(what + ": \"rand\" needs [low, high]");
@@ -96,6 +100,13 @@ private:
     Rng& rng_;
     int index_;
 };
+
+// Seconds to a sample count, kept in a sane range whatever the recipe says.
+size_t Samples(double seconds, float rate) {
+    const double n = seconds * rate;
+    if (!(n > 0.0)) return 0;
+    return n > 1e8 ? static_cast<size_t>(1e8) : static_cast<size_t>(n);
+}
 
 // Attack (linear, s), hold (s), decay (exponential time constant, s) towards sustain (0..1),
 // release (linear, s) after the gate closes.
@@ -228,7 +239,7 @@ void ApplyFilter(Params& p, const json& f, std::vector<float>& buf, float rate) 
     const FilterKind kind = ReadFilterKind(p.Text(f, "type", "lowpass"));
     const Contour cut = ReadContour(p, f, "cutoff", "cutoffEnd", "cutoffCurve", 1000.0f);
     const float q = p.Num(f, "q", 0.707f);
-    const int passes = std::clamp(static_cast<int>(p.Num(f, "poles", 2.0f)) / 2, 1, 4);
+    const int passes = static_cast<int>(std::clamp(p.Num(f, "poles", 2.0f), 2.0f, 8.0f)) / 2;
     const size_t n = buf.size();
     for (int pass = 0; pass < passes; ++pass) {
         Svf svf;
@@ -414,10 +425,15 @@ void RenderTone(LayerContext& c, std::vector<float>& out) {
     osc2.phase = 0.31;
     osc2.rotDt = -1.0;
     const float det = std::pow(2.0f, detune / 1200.0f);
+    float f = 0.0f;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / c.rate;
-        float f = freq.At(t / std::max(c.dur, 1e-4f));
-        if (vibDepth != 0.0f) f *= std::pow(2.0f, vibDepth * std::sin(static_cast<float>(kTwoPi) * vibRate * t) / 12.0f);
+        // The pitch moves slowly next to the sample rate: it is worked out every 8 samples.
+        if ((i & 7) == 0) {
+            f = freq.At(t / std::max(c.dur, 1e-4f));
+            if (vibDepth != 0.0f)
+                f *= std::pow(2.0f, vibDepth * std::sin(static_cast<float>(kTwoPi) * vibRate * t) / 12.0f);
+        }
         float v = osc.Next(f, c.rate, t);
         if (detune != 0.0f) v = 0.5f * (v + osc2.Next(f * det, c.rate, t));
         out[i] = v;
@@ -443,21 +459,36 @@ void RenderModal(LayerContext& c, std::vector<float>& out) {
         const float amp = c.p.Value(m[2], "mode");
         if (f >= c.rate * 0.48f) continue;
         double phase = c.p.rng().Uniform();
-        const size_t n = std::min(out.size(), static_cast<size_t>(decay * 7.0f * c.rate) + 1);
+        const size_t n = std::min(out.size(), Samples(decay * 7.0, c.rate) + 1);
         const float k = std::exp(-1.0f / (decay * c.rate));
         float env = amp;
+        if (bend == 0.0f) {
+            // Constant pitch: a rotating phasor instead of a sine per sample.
+            const double rc = std::cos(kTwoPi * f / c.rate), rs = std::sin(kTwoPi * f / c.rate);
+            double pc = std::cos(kTwoPi * phase), ps = std::sin(kTwoPi * phase);
+            for (size_t i = 0; i < n; ++i) {
+                out[i] += env * static_cast<float>(ps);
+                const double npc = pc * rc - ps * rs;
+                ps = ps * rc + pc * rs;
+                pc = npc;
+                env *= k;
+            }
+            continue;
+        }
+        const float bendK = std::exp(-1.0f / (0.05f * c.rate));
+        float bendEnv = 1.0f;
         for (size_t i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / c.rate;
-            const float fb = bend != 0.0f ? f * (1.0f + bend * std::exp(-t / 0.05f)) : f;
+            const float fb = f * (1.0f + bend * bendEnv);
             out[i] += env * static_cast<float>(std::sin(kTwoPi * phase));
             phase += fb / c.rate;
             env *= k;
+            bendEnv *= bendK;
         }
     }
     const float click = c.p.Num(c.j, "click", 0.0f);
     if (click > 0.0f) {
         const float clickDecay = c.p.Num(c.j, "clickDecay", 0.002f);
-        const size_t n = std::min(out.size(), static_cast<size_t>(clickDecay * 6.0f * c.rate) + 1);
+        const size_t n = std::min(out.size(), Samples(clickDecay * 6.0, c.rate) + 1);
         for (size_t i = 0; i < n; ++i) out[i] += click * c.p.rng().Bipolar() * std::exp(-(i / c.rate) / clickDecay);
     }
 }
@@ -494,7 +525,7 @@ void RenderVoice(LayerContext& c, std::vector<float>& out) {
     Svf formants[4];
     double phase = 0.0;
     float prevPulse = 0.0f;
-    float periodF = 1.0f, periodA = 1.0f;
+    float periodF = 1.0f, periodA = 1.0f, contourF = 0.0f;
     int period = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / c.rate;
@@ -509,8 +540,12 @@ void RenderVoice(LayerContext& c, std::vector<float>& out) {
                 formants[k].Set(f, f / (kBw[k] * bwScale), c.rate);
             }
         }
-        float f = f0.At(u) * periodF;
-        if (vibDepth != 0.0f) f *= std::pow(2.0f, vibDepth * std::sin(static_cast<float>(kTwoPi) * vibRate * t) / 12.0f);
+        if ((i & 7) == 0) {
+            contourF = f0.At(u);
+            if (vibDepth != 0.0f)
+                contourF *= std::pow(2.0f, vibDepth * std::sin(static_cast<float>(kTwoPi) * vibRate * t) / 12.0f);
+        }
+        const float f = contourF * periodF;
         const double dp = std::clamp(static_cast<double>(f) / c.rate, 1e-5, 0.45);
         phase += dp;
         if (phase >= 1.0) {
@@ -540,9 +575,11 @@ void RenderVoice(LayerContext& c, std::vector<float>& out) {
 
 // Short bursts scattered over the layer: crackles, chewing, jingles, rattles.
 void RenderGrains(LayerContext& c, std::vector<float>& out) {
-    const int count = static_cast<int>(c.p.Num(c.j, "count", c.p.Num(c.j, "rate", 20.0f) * c.dur));
+    const float wanted = c.p.Num(c.j, "count", c.p.Num(c.j, "rate", 20.0f) * c.dur);
+    const int count = static_cast<int>(std::clamp(wanted, 0.0f, 20000.0f));
     const std::string kind = c.p.Text(c.j, "grain", "noise");
     if (kind != "noise" && kind != "ping") throw RecipeError("grains: \"grain\" is noise or ping");
+    const bool ping = kind == "ping";
     const float decay = std::max(1e-4f, c.p.Num(c.j, "grainDecay", 0.01f));
     const float freq = c.p.Num(c.j, "freq", 2000.0f);
     const float spread = std::clamp(c.p.Num(c.j, "spread", 0.3f), 0.0f, 0.95f);
@@ -550,22 +587,26 @@ void RenderGrains(LayerContext& c, std::vector<float>& out) {
     const float ampSpread = std::clamp(c.p.Num(c.j, "ampSpread", 0.5f), 0.0f, 1.0f);
     const float fadeOut = c.p.Num(c.j, "thin", 0.0f);  // grains get softer along the layer (0..1)
     NoiseSource noise(c.p.rng(), NoiseSource::White);
-    const size_t len = static_cast<size_t>(decay * 6.0f * c.rate) + 1;
+    const size_t len = Samples(decay * 6.0, c.rate) + 1;
     for (int g = 0; g < count; ++g) {
         const float at = c.p.rng().Uniform() * std::max(0.0f, c.dur - decay);
         const float gf = freq * (1.0f + spread * c.p.rng().Bipolar());
         const float ga = (1.0f - ampSpread * c.p.rng().Uniform()) * (1.0f - fadeOut * at / std::max(c.dur, 1e-4f));
-        const size_t start = static_cast<size_t>(at * c.rate);
+        const size_t start = Samples(at, c.rate);
         Svf svf;
         svf.Set(gf, q, c.rate);
-        double phase = c.p.rng().Uniform();
+        const double phase = c.p.rng().Uniform();
+        const double rc = std::cos(kTwoPi * gf / c.rate), rs = std::sin(kTwoPi * gf / c.rate);
+        double pc = std::cos(kTwoPi * phase), ps = std::sin(kTwoPi * phase);
         const float k = std::exp(-1.0f / (decay * c.rate));
         float env = ga;
         for (size_t i = 0; i < len && start + i < out.size(); ++i) {
             float v;
-            if (kind == "ping") {
-                v = static_cast<float>(std::sin(kTwoPi * phase));
-                phase += gf / c.rate;
+            if (ping) {
+                v = static_cast<float>(ps);
+                const double npc = pc * rc - ps * rs;
+                ps = ps * rc + pc * rs;
+                pc = npc;
             } else {
                 float lo, bp, hi;
                 svf.Run(noise.Next(), lo, bp, hi);
@@ -661,8 +702,9 @@ void RenderNotes(LayerContext& c, std::vector<float>& out) {
     for (const Note& n : ParseScore(s->get<std::string>())) {
         const float start = n.start * spb + swingHumanise * c.p.rng().Uniform();
         const float gate = n.beats * spb * gateFraction;
-        const size_t i0 = static_cast<size_t>(start * c.rate);
-        const size_t len = static_cast<size_t>((gate + env.release) * c.rate) + 1;
+        const size_t i0 = Samples(start, c.rate);
+        if (i0 >= out.size()) continue;
+        const size_t len = Samples(static_cast<double>(gate) + env.release, c.rate) + 1;
         for (float f : n.freqs) {
             Oscillator a = proto, b = proto;
             b.phase = 0.27;
@@ -718,7 +760,7 @@ void ApplyEffect(Params& p, const json& e, std::vector<float>& buf, float rate) 
     if (type == "lowpass" || type == "highpass" || type == "bandpass") {
         ApplyFilter(p, e, buf, rate);
     } else if (type == "echo") {
-        const size_t delay = static_cast<size_t>(std::max(0.001f, p.Num(e, "delay", 0.2f)) * rate);
+        const size_t delay = std::max<size_t>(1, Samples(p.Num(e, "delay", 0.2f), rate));
         const float fb = std::clamp(p.Num(e, "feedback", 0.3f), 0.0f, 0.95f);
         const float mix = p.Num(e, "mix", 0.3f);
         std::vector<float> wet(buf.size(), 0.0f);
@@ -732,7 +774,7 @@ void ApplyEffect(Params& p, const json& e, std::vector<float>& buf, float rate) 
         const float norm = 1.0f / std::tanh(amount);
         for (auto& s : buf) s = std::tanh(s * amount) * norm;
     } else if (type == "fadeOut") {
-        const size_t n = std::min(buf.size(), static_cast<size_t>(p.Num(e, "time", 0.1f) * rate));
+        const size_t n = std::min(buf.size(), Samples(p.Num(e, "time", 0.1f), rate));
         for (size_t i = 0; i < n; ++i) buf[buf.size() - 1 - i] *= static_cast<float>(i) / n;
     } else {
         throw RecipeError("effect type \"" + type + "\" is unknown");
@@ -793,8 +835,9 @@ AudioClipPtr SoundSynth::Render(const json& recipe, const std::string& name, uin
         Params p(rng, index);
         const float length = p.Num(recipe, "length", -1.0f);
         if (!(length > 0.0f) || length > kMaxLength) throw RecipeError("\"length\" must be 0..60 seconds");
-        const int rate = static_cast<int>(p.Num(recipe, "rate", static_cast<float>(kDefaultRate)));
-        if (rate < 8000 || rate > 48000) throw RecipeError("\"rate\" must be 8000..48000");
+        const float rateWanted = p.Num(recipe, "rate", static_cast<float>(kDefaultRate));
+        if (!(rateWanted >= 8000.0f && rateWanted <= 48000.0f)) throw RecipeError("\"rate\" must be 8000..48000");
+        const int rate = static_cast<int>(rateWanted);
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;
         clip->frequency = rate;

@@ -180,7 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"length": 0.1, "layers": [{"type": "notes", "score": "C4:x"}]})", "length"},
         BadRecipe{R"({"length": 0.1, "layers": [{"type": "noise", "filter": {"type": "notch"}}]})", "notch"},
         BadRecipe{R"({"length": 0.1, "layers": [{"type": "noise"}], "effects": [{"type": "flanger"}]})", "flanger"},
-        BadRecipe{R"({"length": 0.1, "rate": 1000000, "layers": [{"type": "noise"}]})", "rate"}));
+        BadRecipe{R"({"length": 0.1, "rate": 1000000, "layers": [{"type": "noise"}]})", "rate"},
+        BadRecipe{R"({"length": 0.1, "rate": 1e300, "layers": [{"type": "noise"}]})", "rate"},
+        BadRecipe{R"({"length": 0.1, "layers": [{"type": "tone", "freq": 1e300}]})", "finite"},
+        BadRecipe{R"({"length": 0.1, "loop": "yes", "layers": [{"type": "noise"}]})", "boolean"}));
+
+// Absurd but well-formed numbers give a clip of the asked length, never a crash or a hang.
+TEST(SoundSynth, ExtremeValuesStayBounded) {
+    for (const char* text : {
+             R"({"length": 0.2, "layers": [{"type": "notes", "bpm": 1e30, "score": "C4:1e30 D4:1", "release": 1e30}]})",
+             R"({"length": 0.2, "layers": [{"type": "grains", "count": 1e30, "grainDecay": 1e30}]})",
+             R"({"length": 0.2, "layers": [{"type": "modal", "modes": [[1e30, 1e30, 1], [-50, -1, 1]], "click": 1, "clickDecay": 1e30}]})",
+             R"({"length": 0.2, "layers": [{"type": "voice", "f0": -5, "formantScale": 1e30, "bandwidth": 0}]})",
+             R"({"length": 0.2, "layers": [{"type": "noise", "at": 1e30}, {"type": "tone", "filter": {"poles": 1e30, "q": 0}}],
+                 "effects": [{"type": "echo", "delay": 1e30}, {"type": "fadeOut", "time": 1e30}, {"type": "drive", "amount": 0}]})"}) {
+        std::string error;
+        auto clip = ash::SoundSynth::Render(nlohmann::json::parse(text), "x", 1, 0, error);
+        ASSERT_TRUE(clip) << text << ": " << error;
+        EXPECT_EQ(clip->sampleCount(), static_cast<int>(0.2f * clip->frequency));
+        for (float v : clip->samples) ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 1.0f) << text;
+    }
+}
 
 TEST(SoundBanksLoading, BadRecipesKeepTheirPlaceAndBadFilesAreRefused) {
     ash::LogCapture log;
