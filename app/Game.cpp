@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
 
 namespace app {
@@ -44,6 +45,9 @@ int RunGame(const Options& options) {
     ash::Random::InitState(options.seed.value_or(std::random_device{}()));
     ash::PlayerPrefs::Open(ash::Application::configPath());
 
+    // Render types and the input feed before the first scene is built; a window attaches its
+    // graphics device later.
+    ash::InstallRendering(true);
     game::RegisterGame();
     int status = 0;
     if (!game::StartRun(options.level, options.levelFile)) {
