@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -82,10 +83,24 @@ GameObject* FindUp(GameObject* g, bool press) {
     return nullptr;
 }
 
-void Walk(Transform* t, const Rect& rect, const Affine2& m, float alpha, bool raycasts, Clip clip, std::vector<OverlayQuad>& quads,
+// Extra scale about the pivot from an interface animation: "pulse" breathes by 6 % once a pass,
+// "bump" swells by 25 % and settles.
+float PoseScale(const GameObject* go) {
+    auto* anim = go->GetComponent<Animator>();
+    if (!anim || !anim->isActiveAndEnabled()) return 1.0f;
+    AnimatorStateInfo info = anim->GetCurrentAnimatorStateInfo(0);
+    const float pi = 3.14159265f;
+    if (info.pose == "pulse") return 1.0f + 0.06f * std::sin(2 * pi * info.poseTime());
+    if (info.pose == "bump") return 1.0f + 0.25f * std::sin(pi * Mathf::Clamp01(info.poseTime()));
+    return 1.0f;
+}
+
+void Walk(Transform* t, const Rect& rect, const Affine2& mIn, float alpha, bool raycasts, Clip clip, std::vector<OverlayQuad>& quads,
           std::vector<DrawnGraphic>& drawn) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
+    Affine2 m = mIn;
+    if (float k = PoseScale(go); k != 1.0f) m = m * Affine2::Scale(k, k);
     if (auto* group = go->GetComponent<CanvasGroup>()) {
         alpha *= group->alpha;
         if (!group->blocksRaycasts) raycasts = false;
@@ -244,7 +259,8 @@ void EventSystem::ReleasePointer(PointerState& p, Vector2 pos) {
 }
 
 void EventSystem::BeginFrame() {
-    BuildFrame();
+    // Pointers hit what the last frame showed (the list Render made), which is what the player
+    // aimed at; layout is not redone here.
     for (auto& [id, p] : pointers_) p.seen = false;
     auto state = [&](int id) -> PointerState& {
         PointerState& p = pointers_[id];

@@ -53,7 +53,7 @@ struct DrawnGraphic {
 
 // Lays out every canvas, draws them into the overlay (Render, low order so the renderer that
 // draws the overlay comes later) and routes the pointers of ash::Input to the controls
-// (BeginFrame, after input is gathered).
+// (BeginFrame, after input is gathered), hit-testing what the last frame drew.
 class EventSystem final : public Subsystem {
 public:
     EventSystem() { order = 100; }

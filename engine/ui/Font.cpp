@@ -122,7 +122,10 @@ struct FontLibrary::Impl {
     ~Impl() {
         for (FT_Face f : faces)
             if (f) FT_Done_Face(f);
-        if (ft) FT_Done_FreeType(ft);
+        if (ft) {
+            FT_Done_FreeType(ft);
+            FcFini();  // fontconfig's caches, else reported as leaks at exit
+        }
     }
 
     // Asks fontconfig for a family (or for any font with `cp` when family is null). When

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -209,13 +208,10 @@ TextSettings Text::Settings(const Rect& rect, float ppu, int size) const {
 }
 
 const TextLayout& Text::LayoutFor(const Rect& rect, float ppu) {
-    char key[200];
-    std::snprintf(key, sizeof key, "%g %g %g %g %g %d %d %d %d %d %g %d %d %d %d %g %g %g %g|", rect.x, rect.y, rect.width,
-                  rect.height, ppu, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
-                  static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow), lineSpacing, supportRichText,
-                  resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize, color.r, color.g, color.b, color.a);
-    std::string k = key + text;
-    if (k == cacheKey_) return cache_;
+    CacheKey k{text, rect, ppu, lineSpacing, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
+               static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow), resizeTextMinSize, resizeTextMaxSize,
+               supportRichText, resizeTextForBestFit, color};
+    if (cached_ && k == cacheKey_) return cache_;
     FontLibrary& fonts = FontLibrary::Get();
     int size = fontSize;
     if (resizeTextForBestFit) {
@@ -235,6 +231,7 @@ const TextLayout& Text::LayoutFor(const Rect& rect, float ppu) {
     usedSize_ = size;
     cache_ = fonts.Layout(text, Settings(rect, ppu, size));
     cacheKey_ = std::move(k);
+    cached_ = true;
     return cache_;
 }
 

@@ -80,7 +80,18 @@ private:
     TextSettings Settings(const Rect& rect, float pixelsPerUnit, int size) const;
     const TextLayout& LayoutFor(const Rect& rect, float pixelsPerUnit);
     int usedSize_ = 0;
-    std::string cacheKey_;  // what cache_ was laid out for
+    // What cache_ was laid out for.
+    struct CacheKey {
+        std::string text;
+        Rect rect;
+        float pixelsPerUnit = 0, lineSpacing = 0;
+        int fontSize = 0, style = 0, alignment = 0, hWrap = 0, vWrap = 0, minSize = 0, maxSize = 0;
+        bool rich = false, bestFit = false;
+        Color color;
+        bool operator==(const CacheKey&) const = default;
+    };
+    CacheKey cacheKey_;
+    bool cached_ = false;
     TextLayout cache_;
 };
 

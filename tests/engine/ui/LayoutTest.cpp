@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationSystem.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace ash;
@@ -179,6 +181,29 @@ TEST_F(Layout, NativeSizeAndSlicedBordersFollowTheSprite) {
     EXPECT_NEAR(quads[0].corners[1].x - quads[0].corners[0].x, 24, 1e-3f);
     EXPECT_NEAR(quads[0].corners[3].y - quads[0].corners[0].y, 24, 1e-3f);
     EXPECT_NEAR(CoveredFraction(quads, 400, 120), 1.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layout, CoinCounterAnimationSwellsTheCounterOnGetCoin) {
+    InstallAnimation();
+    GameObject* canvas = MakeCanvas();
+    Image* coins = MakeImage("Coins", canvas, {0.5f, 0.5f}, {}, {200, 100});
+    auto* anim = coins->gameObject()->AddComponent<Animator>();
+    ASSERT_TRUE(anim->SetController("CoinCounter"));
+    Frames(1);
+    auto width = [] {
+        const auto& q = EventSystem::current()->BuildFrame();
+        return q.empty() ? 0.0f : q[0].corners[1].x - q[0].corners[0].x;
+    };
+    EXPECT_NEAR(width(), 200, 200 * 0.07f);  // breathing gently
+    anim->SetTrigger("getCoin");
+    Seconds(0.15f);  // half-way through the 0.3 s bump
+    EXPECT_GT(width(), 240);
+    Seconds(0.5f);
+    EXPECT_NEAR(width(), 200, 200 * 0.07f);
 }
 
 }  // namespace
