@@ -18,6 +18,7 @@ struct AudioClip {
     int sampleCount() const { return static_cast<int>(samples.size()); }
 };
 
+// Content fields holding clips need engine/audio/AudioFields.h where they are reflected.
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 // Writes the clip as a 16-bit mono PCM WAV file; false (with `error`) when the file cannot be written.

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBanks.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -188,6 +192,31 @@ TEST_F(AudioSourceTest, PlayWithoutAClipIsHarmless) {
     source->PlayOneShot(nullptr);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(log.Contains("PlayOneShot without a clip on Speaker"));
+}
+
+// Content sets a source up by its field names; one marked to play on awake starts when enabled.
+TEST_F(AudioSourceTest, ContentFieldsSetUpTheSource) {
+    const ash::TypeInfo* type = ash::TypeRegistry::Find("AudioSource");
+    ASSERT_NE(type, nullptr);
+    auto* go = ash::GameObject::Create("Music");
+    go->SetActive(false);
+    auto* music = go->AddComponent<ash::AudioSource>();
+    ash::FieldContext ctx;
+    std::string err;
+    const nlohmann::json fields = {{"clip", "musicSounds/1"}, {"volume", 0.3}, {"pitch", 1.1}, {"loop", true},
+                                   {"playOnAwake", true}};
+    for (const auto& [name, value] : fields.items()) {
+        const ash::FieldInfo* f = type->FindField(name);
+        ASSERT_NE(f, nullptr) << name;
+        ASSERT_TRUE(f->set(*music, value, ctx, err)) << name << ": " << err;
+    }
+    EXPECT_EQ(music->clip(), ash::SoundBanks::Default().Clip("musicSounds", 1));
+    EXPECT_FALSE(music->isPlaying());
+    go->SetActive(true);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop());
+    EXPECT_EQ(type->FindField("clip")->get(*music), "musicSounds/1");
+    EXPECT_FALSE(type->FindField("clip")->set(*music, "noSuchBank/0", ctx, err));
 }
 
 TEST_F(AudioSourceTest, CopiesDoNotInheritPlayback) {
