@@ -26,7 +26,9 @@ std::string FileOf(const nlohmann::json& j, const std::string& fallback) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
-bool IsFieldKey(const std::string& k) { return k != "type" && k != "enabled" && k != "remove" && k[0] != '$'; }
+bool IsFieldKey(const std::string& k) {
+    return k != "type" && k != "enabled" && k != "remove" && k != "fields" && k[0] != '$';
+}
 
 GameObject* FindFromRoots(const std::vector<GameObject*>& roots, std::string_view path) {
     size_t slash = path.find('/');
@@ -195,24 +197,36 @@ bool Content::Build(const std::vector<const nlohmann::json*>& trees, Transform* 
         ctx.resolveAsset = [this](std::string_view kind, std::string_view name, std::string& e) {
             return Asset(kind, name, e);
         };
+        // Fields are written beside "type", or inside "fields" when their name is one of the entry's
+        // own words ("type", "enabled", "remove").
+        std::vector<std::pair<std::string, const nlohmann::json*>> values;
         for (auto f = p.spec->begin(); f != p.spec->end(); ++f) {
-            const std::string& key = f.key();
-            if (key == "enabled") {
-                if (!f.value().is_boolean()) {
+            if (f.key() == "fields" && f.value().is_object()) {
+                for (auto g = f.value().begin(); g != f.value().end(); ++g) values.emplace_back("=" + g.key(), &g.value());
+            } else {
+                values.emplace_back(f.key(), &f.value());
+            }
+        }
+        for (const auto& [rawKey, value] : values) {
+            bool named = rawKey[0] == '=';
+            const std::string key = named ? rawKey.substr(1) : rawKey;
+            const nlohmann::json& fieldValue = *value;
+            if (!named && key == "enabled") {
+                if (!fieldValue.is_boolean()) {
                     err = ContentError{file, p.path, type.name + ".enabled: expected true or false"};
                     break;
                 }
-                p.component->SetEnabled(f.value().get<bool>());
+                p.component->SetEnabled(fieldValue.get<bool>());
                 continue;
             }
-            if (!IsFieldKey(key)) continue;
+            if (!named && !IsFieldKey(key)) continue;
             const FieldInfo* field = type.FindField(key);
             if (!field) {
                 err = ContentError{file, p.path, type.name + " has no field \"" + key + "\""};
                 break;
             }
             std::string e;
-            if (!field->set(*p.component, f.value(), ctx, e)) {
+            if (!field->set(*p.component, fieldValue, ctx, e)) {
                 err = ContentError{file, p.path, type.name + "." + key + ": " + e};
                 break;
             }

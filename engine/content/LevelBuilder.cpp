@@ -7,11 +7,18 @@
 #include "engine/content/LevelCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
 
 #ifdef ASH_NAV_AVAILABLE
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Physics.h"
+#endif
+#ifdef ASH_RENDER_AVAILABLE
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelComponents.h"
 #endif
 
 namespace ash {
@@ -137,6 +144,14 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     // Levels are made of colliders and a navigation surface: their types must be known by name.
     InstallPhysics();
     InstallNavigation();
+#endif
+#ifdef ASH_RENDER_AVAILABLE
+    // Only the types: the renderer itself is installed by the program that draws.
+    TypeOf<Camera>();
+    TypeOf<Light>();
+    TypeOf<MeshRenderer>();
+    TypeOf<PropModel>();
+    TypeOf<HumanoidModel>();
 #endif
     Content& content = Content::Get();
     PrefabLibrary& prefabs = content.prefabs();
@@ -275,14 +290,14 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         }
     }
 
-    // Furniture: one piece per group of cells, its footprint the group's.
+    // Furniture: one piece per group of cells, standing in the middle of the group at its own size
+    // (the map's cells are the footprint it blocks).
     {
         for (const Region& g : Regions(level, IsFurniture)) {
             const LegendEntry& e = level.legend.at(g.ch);
             json node;
             if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
-            Vector3 scale{(g.c1 - g.c0 + 1) * s, 1.0f, (g.r1 - g.r0 + 1) * s};
-            SetPose(node, RegionCentre(level, kit, g), Vector3::zero(), &scale);
+            SetPose(node, RegionCentre(level, kit, g), Vector3{0.0f, e.rotation, 0.0f});
             put("furniture", "Enviroment/Furniture", std::move(node));
         }
     }
@@ -366,6 +381,9 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         SetPose(*place("ground", "EnviromentStatic/Ground"), Vector3{mapW * 0.5f, 0.0f, mapD * 0.5f}, Vector3::zero(), &scale);
         LevelCameraPose cam = FrameLevel(level, kit);
         SetPose(*place("camera", "Main Camera"), cam.position, cam.eulerAngles);
+        // The camera's lens is the one the framing was worked out for.
+        std::string fov = Binding(kit, "camera.fov");
+        if (!fov.empty()) Bind(*place("camera", "Main Camera"), fov, kit.cameraFov);
     }
 
     std::vector<GameObject*> built;

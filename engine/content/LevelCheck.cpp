@@ -6,6 +6,7 @@
 
 #include "engine/content/PrefabLibrary.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 
 namespace ash {
 
@@ -27,28 +28,70 @@ std::string Metres(float m) {
 
 LevelCameraPose FrameLevel(const LevelData& level, const LevelKit& kit) {
     LevelCameraPose pose;
-    float p = kit.cameraPitch * kDegToRad;
-    float vh = kit.cameraFov * 0.5f * kDegToRad;
-    float tanV = std::tan(vh);
-    float tanH = tanV * kit.cameraAspect;
-    float w = level.width() * kit.cellSize + 2 * kit.cameraMargin;
-    float d = level.height() * kit.cellSize + 2 * kit.cameraMargin;
-    // On the floor the view is a trapezoid: its near edge, at h / tan(p + vh) ahead of the camera,
-    // is the narrowest (h·tanH / (sin p + tanV·cos p) to each side); its far edge is at h / tan(p − vh).
-    float nearFactor = 1.0f / std::tan(p + vh);
-    float farFactor = 1.0f / std::tan(p - vh);
-    float widthFactor = tanH / (std::sin(p) + tanV * std::cos(p));
-    float hDepth = d / (farFactor - nearFactor);
-    float hWidth = (w * 0.5f) / widthFactor;
-    float h = std::max(hDepth, hWidth);
-    float slack = h * (farFactor - nearFactor) - d;
-    float mapNear = -kit.cameraMargin;  // the near edge of the framed area (z)
-    float camZ = mapNear - slack * 0.5f - h * nearFactor;
-    pose.height = h;
-    pose.widthFramed = 2 * h * widthFactor;
-    pose.position = Vector3{level.width() * kit.cellSize * 0.5f, h, camZ};
+    const float tanV = std::tan(kit.cameraFov * 0.5f * kDegToRad);
+    const float tanH = tanV * kit.cameraAspect;
+    const Quaternion turn = Quaternion::Euler(kit.cameraPitch, 0.0f, 0.0f);
+    const Quaternion inverse = Quaternion::Inverse(turn);
+    // What has to be seen: the map with its margin, from the floor to the top of its tallest wall.
+    float top = 0.0f;
+    for (const auto& row : level.map)
+        for (char ch : row)
+            if (level.legend.at(ch).kind == CellKind::kWall) top = std::max(top, level.legend.at(ch).height);
+    const float m = kit.cameraMargin;
+    const float w = level.width() * kit.cellSize, d = level.height() * kit.cellSize;
+    std::vector<Vector3> corners;
+    for (float x : {-m, w + m})
+        for (float z : {-m, d + m})
+            for (float y : {0.0f, top}) corners.push_back(Vector3{x, y, z});
+    const float cx = w * 0.5f;
+
+    // Screen extents of the corners from a camera at height h and depth z (x in the middle), in
+    // units of the half screen; false when a corner is behind the camera.
+    struct Extent {
+        float minX, maxX, minY, maxY;
+    };
+    auto extent = [&](float h, float z, Extent& e) {
+        e = Extent{1e9f, -1e9f, 1e9f, -1e9f};
+        for (const Vector3& c : corners) {
+            Vector3 p = inverse * (c - Vector3{cx, h, z});
+            if (p.z <= 0.01f) return false;
+            float sx = p.x / (p.z * tanH), sy = p.y / (p.z * tanV);
+            e.minX = std::min(e.minX, sx), e.maxX = std::max(e.maxX, sx);
+            e.minY = std::min(e.minY, sy), e.maxY = std::max(e.maxY, sy);
+        }
+        return true;
+    };
+    // For a height, the depth that puts the map in the middle of the screen: moving the camera
+    // forward moves every point down the screen.
+    auto centre = [&](float h) {
+        float lo = -m - 4.0f * h - 10.0f, hi = d + m;
+        for (int i = 0; i < 60; ++i) {
+            float mid = 0.5f * (lo + hi);
+            Extent e;
+            if (!extent(h, mid, e) || e.maxY + e.minY < 0.0f) hi = mid;
+            else lo = mid;
+        }
+        return lo;
+    };
+    auto fits = [&](float h) {
+        Extent e;
+        return extent(h, centre(h), e) && e.maxX <= 1.0f && e.minX >= -1.0f && e.maxY <= 1.0f && e.minY >= -1.0f;
+    };
+    // The lowest camera that frames it all.
+    float lo = top + 0.1f, hi = std::max(kit.cameraMaxHeight, top + 1.0f) * 8.0f;
+    if (!fits(hi)) {
+        pose.height = hi;
+        pose.fits = false;
+        return pose;
+    }
+    for (int i = 0; i < 50; ++i) {
+        float mid = 0.5f * (lo + hi);
+        (fits(mid) ? hi : lo) = mid;
+    }
+    pose.height = hi;
+    pose.position = Vector3{cx, hi, centre(hi)};
     pose.eulerAngles = Vector3{kit.cameraPitch, 0.0f, 0.0f};
-    pose.fits = h <= kit.cameraMaxHeight + 1e-4f;
+    pose.fits = hi <= kit.cameraMaxHeight + 1e-4f;
     return pose;
 }
 

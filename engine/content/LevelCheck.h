@@ -17,7 +17,6 @@ struct LevelCameraPose {
     Vector3 position;
     Vector3 eulerAngles;  // degrees: tilt below the horizon about x
     float height = 0.0f;  // metres over the floor
-    float widthFramed = 0.0f;   // metres across the near edge of the view
     bool fits = false;    // the map is framed from no higher than the kit allows
 };
 LevelCameraPose FrameLevel(const LevelData& level, const LevelKit& kit);

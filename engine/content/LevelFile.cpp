@@ -52,6 +52,9 @@ bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char
             } else if (k == "strength" || k == "height") {
                 if (!v.is_number() || v.get<float>() < 0) return Fail(err, file, where, "\"" + k + "\" must be a number >= 0");
                 (k == "strength" ? entry.strength : entry.height) = v.get<float>();
+            } else if (k == "rotation") {
+                if (!v.is_number()) return Fail(err, file, where, "\"rotation\" must be degrees");
+                entry.rotation = v.get<float>();
             } else {
                 return Fail(err, file, where, "unknown entry \"" + k + "\"");
             }
@@ -120,8 +123,9 @@ bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& k
             !ReadNumber(c, "margin", kit.cameraMargin, file, "camera", err) ||
             !ReadNumber(c, "maxHeight", kit.cameraMaxHeight, file, "camera", err))
             return false;
-        if (kit.cameraPitch - kit.cameraFov / 2 <= 1.0f || kit.cameraPitch + kit.cameraFov / 2 > 90.0f)
-            return Fail(err, file, "camera", "the view must stay between the horizon and straight down");
+        if (kit.cameraFov <= 1.0f || kit.cameraFov >= 170.0f || kit.cameraAspect <= 0.0f ||
+            kit.cameraPitch - kit.cameraFov / 2 <= 1.0f || kit.cameraPitch + kit.cameraFov / 2 >= 179.0f)
+            return Fail(err, file, "camera", "the whole view must look down at the floor, below the horizon");
     }
     if (j.contains("legend") && !ParseLegend(j["legend"], file, kit.legend, err)) return false;
     if (j.contains("roots")) {

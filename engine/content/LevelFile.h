@@ -30,6 +30,7 @@ struct LegendEntry {
     bool locked = false;     // doors
     float strength = 0.0f;   // locked doors: how much battering they take
     float height = 2.5f;     // walls, in metres
+    float rotation = 0.0f;   // furniture: turn about y, degrees (a table drawn along z is turned 90)
 };
 
 // A zombie, human or pickup placed by a level: a prefab reference ("kind" names the prefab) with

@@ -171,7 +171,12 @@ bool PrefabLibrary::Merge(nlohmann::json& base, const nlohmann::json& over, cons
                 list[i]["$removed"] = true;
                 continue;
             }
-            for (auto f = c.begin(); f != c.end(); ++f) list[i][f.key()] = f.value();
+            for (auto f = c.begin(); f != c.end(); ++f) {
+                if (f.key() == "fields" && f.value().is_object() && list[i].contains("fields") && list[i]["fields"].is_object())
+                    for (auto g = f.value().begin(); g != f.value().end(); ++g) list[i]["fields"][g.key()] = g.value();
+                else
+                    list[i][f.key()] = f.value();
+            }
             list[i]["$file"] = file;
         }
         nlohmann::json kept = nlohmann::json::array();

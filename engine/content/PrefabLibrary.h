@@ -15,6 +15,7 @@ namespace ash {
 //   {"name": "Door", "tag": "door", "layer": 0, "active": true,
 //    "transform": {"position": [x, y, z], "rotation": [x°, y°, z°], "scale": [x, y, z]},
 //    "components": [{"type": "BoxCollider", "size": [1, 2, 0.1], "enabled": true}],
+//    (a field named like one of the entry's own words goes in "fields": {"type": "Light", "fields": {"type": 1}})
 //    "children": [ ...nodes... ]}
 // A prefab reference: {"prefab": "Door", ...entries that differ from the prefab...}. Its
 // components override the prefab's components of the same type (in order) field by field, or are

@@ -9,6 +9,7 @@ void Crate::Reflect(ash::TypeInfo& t) {
     ash::TypeBuilder<Crate>(t)
         .Field("mass", &Crate::mass)
         .Field("count", &Crate::count)
+        .Field("type", &Crate::kind)
         .Field("label", &Crate::label)
         .Field("size", &Crate::size)
         .Field("tint", &Crate::tint)

@@ -17,6 +17,7 @@ class Crate : public ash::Component {
 public:
     float mass = 1.0f;
     int count = 3;
+    int kind = 0;  // written "type" in content
     std::string label = "crate";
     ash::Vector3 size{1, 1, 1};
     ash::Color tint{1, 1, 1, 1};

@@ -19,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kCratePrefab = R"({
   "name": "Crate", "tag": "furniture", "layer": 3,
   "transform": {"position": [1, 0, 2], "rotation": [0, 90, 0]},
-  "components": [{"type": "Crate", "mass": 12.5, "label": "box", "lid": "Hinge/Lid",
+  "components": [{"type": "Crate", "mass": 12.5, "label": "box", "lid": "Hinge/Lid", "fields": {"type": 4, "count": 7},
                   "spawnTemplate": {"prefab": "Coin"}, "codes": [4, 5], "tint": "#ff0000"}],
   "children": [
     {"name": "Hinge", "transform": {"position": [0, 1, 0]}, "children": [
@@ -62,12 +62,14 @@ TEST_F(PrefabTest, PrefabBuildsItsTreeWithAuthoredValuesAndDefaults) {
     EXPECT_TRUE(c->awoken);
     EXPECT_FLOAT_EQ(c->mass, 12.5f);
     EXPECT_EQ(c->label, "box");
-    EXPECT_EQ(c->count, 3);  // not named: the class default
+    ash::Transform* lid = crate->transform()->Find("Hinge/Lid");
+    ASSERT_TRUE(lid);
+    EXPECT_EQ(c->kind, 4);  // a field named like the entry's "type", given under "fields"
+    EXPECT_EQ(c->count, 7);
+    EXPECT_EQ(lid->gameObject()->GetComponent<Crate>()->count, 3);  // not named: the class default
     EXPECT_EQ(c->codes, (std::vector<int>{4, 5}));
     EXPECT_FLOAT_EQ(c->tint.g, 0.0f);
     // The reference names the lid of this very crate; the template is outside the scene.
-    ash::Transform* lid = crate->transform()->Find("Hinge/Lid");
-    ASSERT_TRUE(lid);
     EXPECT_EQ(c->lid.Get(), lid->gameObject());
     ASSERT_TRUE(c->spawnTemplate);
     EXPECT_TRUE(c->spawnTemplate->isTemplate());
@@ -98,7 +100,7 @@ TEST_F(PrefabTest, TemplateInstantiatedTwiceGivesIndependentCopies) {
 TEST_F(PrefabTest, OverrideChangesOnlyWhatItNames) {
     json ref = json::parse(R"({
       "prefab": "Crate", "name": "HeavyCrate",
-      "components": [{"type": "Crate", "mass": 40}],
+      "components": [{"type": "Crate", "mass": 40, "fields": {"count": 9}}],
       "children": [{"name": "Hinge", "children": [{"name": "Lid", "tag": "door"}]},
                    {"name": "Base", "remove": true},
                    {"name": "Label"}]
@@ -113,6 +115,8 @@ TEST_F(PrefabTest, OverrideChangesOnlyWhatItNames) {
     EXPECT_EQ(heavy->name, "HeavyCrate");
     EXPECT_FLOAT_EQ(hc->mass, 40.0f);
     EXPECT_EQ(hc->label, "box");  // from the prefab
+    EXPECT_EQ(hc->count, 9);
+    EXPECT_EQ(hc->kind, 4);  // the prefab's other "fields" entry stays
     EXPECT_EQ(heavy->tag, "furniture");
     EXPECT_EQ(heavy->GetComponents<Crate>().size(), 1u);
     ash::Transform* lid = heavy->transform()->Find("Hinge/Lid");
