@@ -280,9 +280,32 @@ void PhysicsWorld::Attach(ColliderState& cs) {
     impl_->world.addCollisionObject(cs.node->object.get(), group, mask);
 }
 
+namespace {
+
+// Wakes the sleeping bodies near an object that is about to go, so nothing stays hanging in the
+// air where a floor or a crate was.
+struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (auto* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+        return true;
+    }
+};
+
+void WakeAround(btDiscreteDynamicsWorld& world, btCollisionObject* o) {
+    btVector3 mn, mx;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    Waker w;
+    world.getBroadphase()->aabbTest(mn - pad, mx + pad, w);
+}
+
+}  // namespace
+
 void PhysicsWorld::Detach(ColliderState& cs) {
     if (!cs.node) return;
     if (cs.ownNode) {
+        WakeAround(impl_->world, cs.ownNode->object.get());
         impl_->world.removeCollisionObject(cs.ownNode->object.get());
         if (cs.body) {
             auto& tr = cs.body->triggers;
@@ -333,6 +356,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (HingeState* h : std::vector<HingeState*>(bs->hinges)) DropHinge(*h);
     std::vector<ColliderState*> moved = bs->node.parts;
     moved.insert(moved.end(), bs->triggers.begin(), bs->triggers.end());
+    WakeAround(impl_->world, bs->rigid());
     impl_->world.removeRigidBody(bs->rigid());
     for (ColliderState* cs : moved) {
         if (cs->ownNode) impl_->world.removeCollisionObject(cs->ownNode->object.get());
@@ -381,7 +405,10 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
             im.world.removeConstraint(h->constraint.get());
             h->constraint.reset();
         }
-    if (body->isInWorld()) im.world.removeRigidBody(body);
+    if (body->isInWorld()) {
+        WakeAround(im.world, body);
+        im.world.removeRigidBody(body);
+    }
     while (bs.compound.getNumChildShapes() > 0) bs.compound.removeChildShapeByIndex(bs.compound.getNumChildShapes() - 1);
 
     const Transform* t = rb.transform();

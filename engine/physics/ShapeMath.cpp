@@ -252,6 +252,10 @@ ShapeGeom ComputeGeom(const Collider& c) {
             g.half = as;  // the mesh's scale; its triangles live in the Bullet shape
             break;
     }
+    // Sizes from broken content (infinite or not a number) collapse to nothing rather than
+    // poisoning the broadphase.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(g.half[i])) g.half[i] = 0.0f;
     return g;
 }
 

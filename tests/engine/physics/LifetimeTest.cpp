@@ -99,5 +99,17 @@ TEST_F(LifetimeTest, ConvexMeshCanFallsRestsAndCanLoseItsCollider) {
     EXPECT_NEAR(can->transform()->position().y, 0.06f, 0.01f) << "kinematic: it stays where it lay";
 }
 
+TEST_F(LifetimeTest, BodiesAsleepOnSomethingThatGoesFallAgain) {
+    Floor();
+    auto* shelf = Box("Shelf", {0, 1.0f, 0}, {2, 0.1f, 2});
+    auto* crate = Box("Crate", {0, 1.6f, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = Dynamic(crate, 3.0f);
+    Steps(250);
+    ASSERT_TRUE(rb->IsSleeping());
+    shelf->GetComponent<ash::BoxCollider>()->SetEnabled(false);
+    Steps(60);
+    EXPECT_NEAR(crate->transform()->position().y, 0.25f, 0.03f);
+}
+
 }  // namespace
 }  // namespace ashtest
