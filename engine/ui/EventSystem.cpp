@@ -59,18 +59,23 @@ bool InsideQuad(const Vector2 c[4], Vector2 p) {
     return pos == 0 || neg == 0;
 }
 
+// Calls `fn` on each live pointer handler of `g`. Handlers may add or destroy components and
+// objects, so the list is taken first and each entry looked up again.
 template <class Fn>
 void ForHandlers(GameObject* g, Fn fn) {
     if (!g) return;
-    for (const auto& c : g->components()) {
+    std::vector<Ref<Component>> list;
+    for (const auto& c : g->components())
+        if (c && dynamic_cast<PointerHandler*>(c.get())) list.emplace_back(c.get());
+    ObjectId owner = g->instanceId();
+    for (const Ref<Component>& ref : list) {
+        Component* c = ref.Get();
+        if (!Object::Resolve(owner)) return;  // destroyed by an earlier handler
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
-            try {
-                fn(*h);
-            } catch (const DeadReference& e) {
-                Debug::Log(std::string("UI: ") + g->name + ": " + e.what());
-            }
-            if (!Object::Resolve(g->instanceId())) return;  // destroyed by its own handler
+        try {
+            fn(*dynamic_cast<PointerHandler*>(c));
+        } catch (const DeadReference& e) {
+            Debug::Log(std::string("UI: ") + c->name() + ": " + e.what());
         }
     }
 }
@@ -198,7 +203,11 @@ GameObject* EventSystem::pressed(int pointerId) const {
 }
 
 void EventSystem::CancelPointer(int pointerId) {
-    if (pointers_.erase(pointerId) && pointerId >= 0) cancelled_.insert(pointerId);
+    // Only marked here: a handler of this very pointer may be the caller.
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return;
+    it->second.cancelled = true;
+    if (pointerId >= 0) cancelled_.insert(pointerId);
 }
 
 void EventSystem::Press(PointerState& p, Vector2 pos) {
@@ -234,6 +243,7 @@ void EventSystem::Move(PointerState& p, Vector2 pos) {
             ForHandlers(drag, [&](PointerHandler& h) { if (h.WantsDrag()) h.OnBeginDrag(data); });
         }
     }
+    if (p.cancelled) return;
     if (p.data.dragging && moved) {
         PointerEventData data = p.data;
         ForHandlers(p.drag.Get(), [&](PointerHandler& h) { if (h.WantsDrag()) h.OnDrag(data); });
@@ -242,6 +252,8 @@ void EventSystem::Move(PointerState& p, Vector2 pos) {
 
 void EventSystem::ReleasePointer(PointerState& p, Vector2 pos) {
     Move(p, pos);
+    p.down = false;
+    if (p.cancelled) return;
     PointerEventData data = p.data;
     GameObject* press = p.press.Get();
     if (press) {
@@ -251,11 +263,10 @@ void EventSystem::ReleasePointer(PointerState& p, Vector2 pos) {
             bool over = false;
             for (Transform* t = RaycastTop(pos) ? RaycastTop(pos)->transform() : nullptr; t; t = t->parent())
                 if (t->gameObject() == press) over = true;
-            if (over) ForHandlers(press, [&](PointerHandler& h) { h.OnPointerClick(data); });
+            if (over && !p.cancelled) ForHandlers(press, [&](PointerHandler& h) { h.OnPointerClick(data); });
         }
     }
-    if (p.data.dragging) ForHandlers(p.drag.Get(), [&](PointerHandler& h) { h.OnEndDrag(data); });
-    p.down = false;
+    if (p.data.dragging && !p.cancelled) ForHandlers(p.drag.Get(), [&](PointerHandler& h) { h.OnEndDrag(data); });
 }
 
 void EventSystem::BeginFrame() {
@@ -293,8 +304,8 @@ void EventSystem::BeginFrame() {
         if (ended) ReleasePointer(p, t.position);
     }
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        if (!it->second.seen && it->second.down) ReleasePointer(it->second, it->second.data.position);
-        if (!it->second.down) it = pointers_.erase(it);
+        if (!it->second.seen && it->second.down && !it->second.cancelled) ReleasePointer(it->second, it->second.data.position);
+        if (!it->second.down || it->second.cancelled) it = pointers_.erase(it);
         else ++it;
     }
 }

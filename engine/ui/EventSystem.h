@@ -85,6 +85,7 @@ private:
         bool down = false;
         bool eligibleForClick = false;
         bool seen = false;
+        bool cancelled = false;  // let go by a control; dropped at the end of the frame's pointer pass
     };
     void Press(PointerState& p, Vector2 pos);
     void Move(PointerState& p, Vector2 pos);

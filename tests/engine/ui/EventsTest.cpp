@@ -256,3 +256,25 @@ TEST_F(Stick, AReplayOverrideDrivesTheAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Game code reacting to a press may let go of the stick or tear the control down mid-event.
+TEST_F(Stick, HandlersMayReleaseOrDestroyDuringTheirOwnEvent) {
+    auto* button = GameObject::Find("Canvas/Button")->GetComponent<Button>();
+    button->onClick.AddListener([this, button] {
+        stick->Release();
+        Destroy(button->gameObject());
+        button->gameObject()->AddComponent<Toggle>();
+    });
+    Touch(0, TouchPhase::Began, {300, 400});
+    Input::TouchEvent(1, TouchPhase::Began, {880, 300});
+    Input::TouchEvent(1, TouchPhase::Ended, {880, 300});
+    Frames(2);
+    EXPECT_EQ(stick->Direction(), Vector2::zero());
+    EXPECT_EQ(GameObject::Find("Canvas/Button"), nullptr);
+    Touch(0, TouchPhase::Moved, {300, 500});
+    EXPECT_EQ(stick->Direction(), Vector2::zero());
+}
+
+}  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Debug.h"
 
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -143,6 +147,38 @@ TEST_F(TextComponent, GlyphsAreRasterisedForTheWindowSize) {
     EXPECT_NEAR(h, 29, 3);
     float texels = (quads[0].uv[0].y - quads[0].uv[3].y) * quads[0].image->height;
     EXPECT_NEAR(texels, h, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// With no fonts installed at all, text still lays out (as boxes) and the log says why.
+TEST(TextWithoutFonts, FallsBackToBoxesWithALogLine) {
+    LogCapture log;
+    std::string dir = ::testing::TempDir();
+    std::string conf = dir + "/empty-fonts.conf";
+    FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" , f);
+    std::fputs((dir + "/fc-cache").c_str(), f);
+    std::fputs("</cachedir></fontconfig>\n", f);
+    std::fclose(f);
+    const char* old = std::getenv("FONTCONFIG_FILE");
+    std::string saved = old ? old : "";
+    FontLibrary::Shutdown();
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    TextSettings s;
+    s.rect = {0, 0, 500, 100};
+    TextLayout l = FontLibrary::Get().Layout("Hi ゾ", s);
+    EXPECT_EQ(l.glyphs.size(), 3u);
+    for (const auto& g : l.glyphs) EXPECT_FALSE(g.page);
+    EXPECT_TRUE(log.Contains("no Noto Sans font"));
+    EXPECT_TRUE(SpriteLibrary::Emoji("test", "\U0001F600")->image);  // a drawn box
+    FontLibrary::Shutdown();
+    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(FontLibrary::Get().FaceFor('A'), 0);
 }
 
 }  // namespace
