@@ -18,9 +18,10 @@ struct OrientedBox {
 };
 
 // Base of the collider components. A collider belongs to the nearest Rigidbody on its object or
-// an ancestor; without one it is static and follows its transform when the transform moves. The
-// layer of the collider's object decides which layer masks see it. Enabling, disabling, making a
-// trigger or resizing take effect on queries at once and on contacts from the next step.
+// an ancestor; without one it is static, and when its transform moves the world follows at the
+// next physics step. The layer of the collider's object decides which layer masks see it.
+// Enabling, disabling, making a trigger or resizing take effect on queries at once and on contacts
+// from the next step; a collider switched off inside a contact callback gets no further callbacks.
 class Collider : public Component {
 public:
     static constexpr const char* kTypeName = "Collider";

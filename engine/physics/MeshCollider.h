@@ -8,7 +8,7 @@ namespace ash {
 
 // A triangle mesh in the object's local space (vertices in metres, three indices per triangle).
 // Static and kinematic meshes collide as the exact triangles; on a moving body the mesh collides as
-// its convex hull (as when `convex` is set). Rays always meet the exact triangles unless convex.
+// its convex hull (as when `convex` is set). Rays and overlaps always meet the exact triangles.
 class MeshCollider final : public Collider {
     ASH_COMPONENT(MeshCollider)
 

@@ -632,7 +632,7 @@ float PhysicsWorld::HingeVelocity(const HingeJoint& h) const {
 
 // ---- the step ---------------------------------------------------------------------------------
 
-void PhysicsWorld::SyncFromTransforms(float dt) {
+void PhysicsWorld::SyncFromTransforms() {
     Impl& im = *impl_;
     for (ColliderState* cs : im.colliders) {
         if (!cs->ownNode || cs->body) continue;
@@ -730,7 +730,6 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
             hs->b->rigid()->activate(true);
         }
     }
-    (void)dt;
 }
 
 void PhysicsWorld::KeepHingeLimits() {
@@ -788,7 +787,7 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     Impl& im = *impl_;
-    SyncFromTransforms(dt);
+    SyncFromTransforms();
     im.world.stepSimulation(dt, 0, dt);
     KeepHingeLimits();
     WriteBack();

@@ -19,7 +19,9 @@ struct RaycastHit;
 
 // The physics subsystem: one Bullet world. Each fixed step it follows moved transforms, steps once,
 // writes dynamic poses back, then dispatches the contacts and trigger overlaps gathered after the
-// step as enter / stay / exit. Components talk to it; game code uses Physics:: and the components.
+// step as enter / stay / exit: to every component of the collider's object and of its body's
+// object (when that is another one) that sits on an active object, both sides of each pair.
+// Components talk to it; game code uses Physics:: and the components.
 class PhysicsWorld final : public Subsystem {
 public:
     PhysicsWorld();
@@ -68,7 +70,7 @@ private:
     void EnsureHinge(HingeState& hs);
     void DropHinge(HingeState& hs);
     void ApplyHingeSettings(HingeState& hs);
-    void SyncFromTransforms(float dt);
+    void SyncFromTransforms();
     void KeepHingeLimits();
     void WriteBack();
 

@@ -136,7 +136,7 @@ TEST_F(BodyTest, ThrownCanBouncesOffTheWall) {
 TEST_F(BodyTest, KinematicBodyFollowsItsTransformAndPushes) {
     Floor();
     auto* crate = Box("Crate", {0, 0.5f, 1.0f}, {1, 1, 1});
-    auto* crateBody = Dynamic(crate, 5.0f);
+    Dynamic(crate, 5.0f);
     auto* pusher = Box("Pusher", {0, 0.5f, -0.6f}, {1, 1, 0.2f});
     auto* prb = Dynamic(pusher, 1.0f);
     prb->SetKinematic(true);
@@ -151,7 +151,6 @@ TEST_F(BodyTest, KinematicBodyFollowsItsTransformAndPushes) {
     prb->SetKinematic(false);
     Steps(100);
     EXPECT_NEAR(pusher->transform()->position().y, 0.1f, 0.03f);
-    (void)crateBody;
 }
 
 TEST_F(BodyTest, ForcesAndImpulsesChangeVelocity) {
