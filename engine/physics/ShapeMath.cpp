@@ -30,13 +30,10 @@ struct D3 {
 double Dot(const D3& a, const D3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 D3 Cross(const D3& a, const D3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
-// Rotation by a unit quaternion, in double.
+// Rotation by a unit quaternion, in double (ComputeGeom hands out normalised rotations).
 struct DRot {
     double x, y, z, w;
-    explicit DRot(const Quaternion& q) : x(q.x), y(q.y), z(q.z), w(q.w) {
-        double n = std::sqrt(x * x + y * y + z * z + w * w);
-        if (n > 0) x /= n, y /= n, z /= n, w /= n;
-    }
+    explicit DRot(const Quaternion& q) : x(q.x), y(q.y), z(q.z), w(q.w) {}
     D3 Apply(const D3& v) const {
         D3 q{x, y, z};
         D3 t = Cross(q, v) * 2.0;
@@ -227,7 +224,7 @@ ShapeGeom ComputeGeom(const Collider& c) {
     const Transform* t = c.transform();
     Vector3 s = t->lossyScale();
     Vector3 as{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-    g.rotation = t->rotation();
+    g.rotation = t->rotation().normalized();
     g.position = t->TransformPoint(c.center());
     switch (g.kind) {
         case Collider::Kind::Box: {

@@ -71,23 +71,23 @@ struct Bounce {
 class HingeBounceTest : public HingeTest, public ::testing::WithParamInterface<Bounce> {};
 
 TEST_P(HingeBounceTest, DoorBouncesOffItsLimitAsBouncy) {
-    auto* j = Door({0, 0, 0}, -30.0f, 30.0f);
-    j->SetLimits({-30.0f, 30.0f, GetParam().bounciness});
+    auto* j = Door({0, 0, 0}, -120.0f, 120.0f);
+    j->SetLimits({-120.0f, 120.0f, GetParam().bounciness});
     auto* rb = j->GetComponent<ash::Rigidbody>();
     rb->SetAngularDrag(0.0f);
-    rb->AddForceAtPosition({0, 0, -20.0f}, {1.0f, 1.0f, 0}, ash::ForceMode::Impulse);  // towards +30 at 172°/s
+    rb->AddForceAtPosition({0, 0, -20.0f}, {1.0f, 1.0f, 0}, ash::ForceMode::Impulse);  // towards +120 at 172°/s
     float fastestBack = 0;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 50; ++i) {
         Steps(1);
         fastestBack = std::min(fastestBack, j->velocity());
-        EXPECT_LT(j->angle(), 34.0f);
+        EXPECT_LE(j->angle(), 120.5f);
     }
     if (GetParam().comesBack) {
-        EXPECT_LT(fastestBack, -120.0f);  // back at most of its speed
-        EXPECT_LT(j->angle(), 20.0f);
+        EXPECT_LT(fastestBack, -150.0f);  // back at nearly its full speed
+        EXPECT_LT(j->angle(), 110.0f);
     } else {
-        EXPECT_GT(fastestBack, -40.0f);
-        EXPECT_GT(j->angle(), 25.0f);
+        EXPECT_GT(fastestBack, -20.0f);
+        EXPECT_GT(j->angle(), 115.0f);
     }
 }
 
