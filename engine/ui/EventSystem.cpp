@@ -10,8 +10,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Controls.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace ash {
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -128,58 +127,6 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     pivot = {0.5f, 0.5f};
     sizeDelta = {-(left + right), -(bottom + top)};
     anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
-}
-
-// --- canvas ---
-
-ASH_DEFINE_COMPONENT(Canvas)
-ASH_DEFINE_COMPONENT(CanvasScaler)
-ASH_DEFINE_COMPONENT(CanvasGroup)
-
-void Canvas::Reflect(TypeInfo& t) {
-    TypeBuilder<Canvas>(t).Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
-}
-
-void CanvasScaler::Reflect(TypeInfo& t) {
-    TypeBuilder<CanvasScaler>(t)
-        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-        .Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("scaleFactor", &CanvasScaler::scaleFactor);
-}
-
-void CanvasGroup::Reflect(TypeInfo& t) {
-    TypeBuilder<CanvasGroup>(t)
-        .Field("alpha", &CanvasGroup::alpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-}
-
-float CanvasScaler::ScaleFor(float w, float h) const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
-        return scaleFactor > 0 ? scaleFactor : 1.0f;
-    if (w <= 0 || h <= 0) return 1.0f;
-    float m = Mathf::Clamp01(matchWidthOrHeight);
-    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * m);
-}
-
-float Canvas::scaleFactor() const {
-    auto* scaler = GetComponent<CanvasScaler>();
-    if (!scaler) return 1.0f;
-    return scaler->ScaleFor(static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
-}
-
-Rect Canvas::rect() const {
-    float s = scaleFactor();
-    return {0, 0, Input::screenWidth() / s, Input::screenHeight() / s};
-}
-
-Canvas* Canvas::Of(const Transform& t) {
-    Canvas* found = nullptr;
-    for (const Transform* p = &t; p; p = p->parent())
-        if (auto* c = p->gameObject()->GetComponent<Canvas>()) found = c;
-    return found;
 }
 
 }  // namespace ash

@@ -1,12 +1,19 @@
 #pragma once
 // The interface module: include this for everything the game uses of it.
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Controls.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/FixedJoystick.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace ash {
 

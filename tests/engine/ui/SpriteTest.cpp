@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Debug.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteLibrary.h"
 
 using namespace ash;
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <set>
 
 #include "engine/core/Debug.h"
-#include "engine/ui/Font.h"
+#include "engine/ui/FontLibrary.h"
 
 namespace ash {
 

@@ -1,0 +1,102 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
+
+namespace ash {
+
+ASH_DEFINE_COMPONENT(Text)
+
+void Text::Reflect(TypeInfo& t) {
+    TypeBuilder<Text>(t)
+        .Field("color", &Text::color)
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
+        .Field("alignment", &Text::alignment)
+        .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("supportRichText", &Text::supportRichText)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+}
+
+TextSettings Text::Settings(const Rect& rect, float ppu, int size) const {
+    TextSettings s;
+    s.rect = rect;
+    s.fontSize = static_cast<float>(size);
+    s.pixelsPerUnit = ppu;
+    s.alignment = alignment;
+    s.wrap = horizontalOverflow == HorizontalWrap::Wrap;
+    s.truncate = verticalOverflow == VerticalWrap::Truncate;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.style = fontStyle;
+    s.color = color;
+    return s;
+}
+
+const TextLayout& Text::LayoutFor(const Rect& rect, float ppu) {
+    CacheKey k{text, rect, ppu, lineSpacing, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
+               static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow), resizeTextMinSize, resizeTextMaxSize,
+               supportRichText, resizeTextForBestFit, color};
+    if (cached_ && k == cacheKey_) return cache_;
+    FontLibrary& fonts = FontLibrary::Get();
+    int size = fontSize;
+    if (resizeTextForBestFit) {
+        // The largest size whose whole text fits the rectangle.
+        int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize)), hi = std::max(resizeTextMinSize, resizeTextMaxSize);
+        size = lo;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            TextSettings s = Settings(rect, ppu, mid);
+            s.truncate = false;
+            TextLayout l = fonts.Layout(text, s);
+            bool fits = l.size.y <= rect.height + 0.5f && (s.wrap || l.size.x <= rect.width + 0.5f);
+            if (fits) size = mid, lo = mid + 1;
+            else hi = mid - 1;
+        }
+    }
+    usedSize_ = size;
+    cache_ = fonts.Layout(text, Settings(rect, ppu, size));
+    cacheKey_ = std::move(k);
+    cached_ = true;
+    return cache_;
+}
+
+Vector2 Text::preferredSize() {
+    Rect r;
+    Affine2 m;
+    if (!LayoutOf(*transform(), r, m)) r = {0, 0, 1e6f, 1e6f};
+    TextSettings s = Settings(r, PixelsPerUnit(m), fontSize);
+    s.truncate = false;
+    return FontLibrary::Get().Layout(text, s).size;
+}
+
+void Text::Draw(const Rect& rect, const Affine2& m, float alpha, std::vector<OverlayQuad>& out) {
+    if (text.empty()) return;
+    Color t = tint;
+    t.a *= alpha;
+    if (color.a * t.a <= 0) return;
+    const TextLayout& layout = LayoutFor(rect, PixelsPerUnit(m));
+    for (const GlyphQuad& g : layout.glyphs) {
+        Color c = g.color * t;
+        if (g.page) {
+            out.push_back(MakeQuad(m, g.rect, g.uv0, g.uv1, c, g.page));
+        } else {  // a character no font has: an empty box
+            float e = std::max(g.rect.width, g.rect.height) * 0.1f;
+            const Rect& b = g.rect;
+            Rect sides[4] = {{b.x, b.y, b.width, e}, {b.x, b.y + b.height - e, b.width, e}, {b.x, b.y, e, b.height},
+                             {b.x + b.width - e, b.y, e, b.height}};
+            for (const Rect& sr : sides) out.push_back(MakeQuad(m, sr, {0, 0}, {1, 1}, c, nullptr));
+        }
+    }
+}
+
+}  // namespace ash
