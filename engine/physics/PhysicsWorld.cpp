@@ -36,12 +36,13 @@ btTransform PoseOf(const Transform* t) { return btTransform(ToBt(t->rotation()),
 
 btTransform GeomPose(const ShapeGeom& g) { return btTransform(ToBt(g.rotation), ToBt(g.position)); }
 
-// Collision groups: static things never pair with static things; kinematic bodies push dynamic
-// ones only; triggers riding on bodies meet everything.
+// Collision groups: static things never pair with static things; kinematic bodies meet dynamic
+// bodies and triggers only; triggers riding on bodies meet everything.
 constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
 constexpr int kGroupSensor = btBroadphaseProxy::SensorTrigger;
+constexpr int kGroupStaticSensor = btBroadphaseProxy::CharacterFilter;  // a trigger without a body
 constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
 template <class T>
@@ -268,6 +269,8 @@ void PhysicsWorld::Attach(ColliderState& cs) {
     int group = kGroupStatic, mask = kMaskAll ^ kGroupStatic;
     if (cs.collider->isTrigger()) {
         obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        group = kGroupStaticSensor;
+        mask = kMaskAll ^ kGroupStatic ^ kGroupStaticSensor;
         if (body) {
             obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             obj->setActivationState(DISABLE_DEACTIVATION);
@@ -714,10 +717,9 @@ void PhysicsWorld::SyncFromTransforms() {
     // Hinges waiting for their bodies, and hinge springs.
     for (HingeState* hs : im.hinges) {
         if (!hs->constraint) EnsureHinge(*hs);
-        if (!hs->constraint) continue;
+        if (!hs->constraint || !hs->joint->useSpring_) continue;
         float angle, rate;
         HingeAngleAndRate(*hs, angle, rate);
-        if (!hs->joint->useSpring_) continue;
         const JointSpring& s = hs->joint->spring_;
         float torque = s.spring * (s.targetPosition / kDeg - angle) - s.damper * rate;
         if (torque == 0.0f) continue;

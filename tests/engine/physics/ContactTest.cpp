@@ -141,6 +141,20 @@ TEST_F(ContactTest, TriggerEnterStayExitForAWalker) {
         << "no solid contact with a trigger";
 }
 
+TEST_F(ContactTest, KinematicBodyMovedThroughATriggerIsSeen) {
+    auto* zone = Box("Zone", {0, 1.0f, 3.0f}, {2, 2, 1});
+    zone->GetComponent<ash::BoxCollider>()->SetTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    auto* car = Box("Car", {0, 1.0f, 0}, {1, 1, 1});
+    Dynamic(car, 100.0f)->SetKinematic(true);
+    for (int i = 0; i < 100; ++i) {
+        car->transform()->SetPosition(car->transform()->position() + Vector3{0, 0, 0.05f});
+        Steps(1);
+    }
+    zoneLog->ExpectOneSpan("trigger enter", "trigger stay", "trigger exit");
+    EXPECT_EQ(zoneLog->log.front().other, "Car");
+}
+
 class DisableInCallbackTest : public ContactTest, public ::testing::WithParamInterface<bool> {};
 
 // The walker picks a thing up on first touch (a coin's trigger, a crate's box): the thing's
