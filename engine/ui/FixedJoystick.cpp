@@ -14,19 +14,28 @@ void FixedJoystick::Reflect(TypeInfo& t) {
     TypeBuilder<FixedJoystick>(t)
         .Field("handleRange", &FixedJoystick::handleRange)
         .Field("deadZone", &FixedJoystick::deadZone)
-        .Field("handle", &FixedJoystick::handle);
+        .Field("handle", &FixedJoystick::handle)
+        .Field("useKeys", &FixedJoystick::useKeys);
+}
+
+Vector2 FixedJoystick::KeyAxes() const {
+    if (!useKeys || held() || !isActiveAndEnabled()) return {};
+    auto key = [](const char* a, const char* b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; };
+    Vector2 v{key("d", "right") - key("a", "left"), key("w", "up") - key("s", "down")};
+    float m = v.magnitude();
+    return m > 1 ? v / m : v;
 }
 
 float FixedJoystick::Horizontal() const {
     Vector2 o;
     if (Input::stickOverride(o)) return std::clamp(o.x, -1.0f, 1.0f);
-    return input_.x;
+    return held() ? input_.x : KeyAxes().x;
 }
 
 float FixedJoystick::Vertical() const {
     Vector2 o;
     if (Input::stickOverride(o)) return std::clamp(o.y, -1.0f, 1.0f);
-    return input_.y;
+    return held() ? input_.y : KeyAxes().y;
 }
 
 void FixedJoystick::FromPointer(Vector2 screen) {
@@ -78,14 +87,12 @@ void FixedJoystick::Release() {
 void FixedJoystick::OnDisable() { Release(); }
 
 void FixedJoystick::LateUpdate() {
-    // An input replay drives the stick directly; the handle shows it.
-    Vector2 o;
-    if (Input::stickOverride(o) && handle) {
-        Vector2 keep = input_;
-        input_ = {std::clamp(o.x, -1.0f, 1.0f), std::clamp(o.y, -1.0f, 1.0f)};
-        PlaceHandle();
-        input_ = keep;
-    }
+    // An input replay or the keys drive the stick directly; the handle shows them.
+    if (held() || !handle) return;
+    Vector2 keep = input_;
+    input_ = Direction();
+    PlaceHandle();
+    input_ = keep;
 }
 
 }  // namespace ash

@@ -278,3 +278,31 @@ TEST_F(Stick, HandlersMayReleaseOrDestroyDuringTheirOwnEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeyCase {
+    std::vector<const char*> keys;
+    Vector2 axes;
+};
+
+class StickKeys : public Stick, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(StickKeys, KeysPushTheStickWhileNoFingerHoldsIt) {
+    for (const char* k : GetParam().keys) Input::KeyEvent(k, true);
+    Frames(1);
+    EXPECT_NEAR(stick->Horizontal(), GetParam().axes.x, 1e-4f);
+    EXPECT_NEAR(stick->Vertical(), GetParam().axes.y, 1e-4f);
+    Touch(0, TouchPhase::Began, {300, 400});  // a finger wins
+    EXPECT_NEAR(stick->Vertical(), 0.5f, 1e-4f);
+    EXPECT_NEAR(stick->Horizontal(), 0.0f, 1e-4f);
+    Touch(0, TouchPhase::Ended, {300, 400});
+    stick->SetEnabled(false);  // menus switch the stick off
+    EXPECT_EQ(stick->Direction(), Vector2::zero());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StickKeys,
+                         ::testing::Values(KeyCase{{"w"}, {0, 1}}, KeyCase{{"left"}, {-1, 0}}, KeyCase{{"s", "d"}, {0.70710677f, -0.70710677f}},
+                                           KeyCase{{"a", "d"}, {0, 0}}));
+
+}  // namespace
