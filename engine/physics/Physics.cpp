@@ -76,7 +76,21 @@ void Physics::SetGravity(const Vector3& g) {
 void InstallPhysics() {
     Engine& e = Engine::Get();
     if (!e.FindSubsystem<PhysicsWorld>()) {
-        e.AddSubsystem(std::make_shared<PhysicsWorld>());
+        auto world = std::make_shared<PhysicsWorld>();
+        e.AddSubsystem(world);
+        // Components that went live before the world existed join it now: bodies first, so their
+        // colliders attach to them, then colliders, then hinges.
+        std::vector<Rigidbody*> bodies;
+        std::vector<Collider*> colliders;
+        std::vector<HingeJoint*> hinges;
+        e.ForEachLiveComponent([&](Component& c) {
+            if (auto* b = dynamic_cast<Rigidbody*>(&c)) bodies.push_back(b);
+            else if (auto* k = dynamic_cast<Collider*>(&c)) colliders.push_back(k);
+            else if (auto* h = dynamic_cast<HingeJoint*>(&c)) hinges.push_back(h);
+        });
+        for (Rigidbody* b : bodies) world->AddBody(*b);
+        for (Collider* c : colliders) world->AddCollider(*c);
+        for (HingeJoint* h : hinges) world->AddHinge(*h);
     }
     TypeOf<Rigidbody>();
     TypeOf<BoxCollider>();

@@ -99,6 +99,23 @@ TEST_F(LifetimeTest, ConvexMeshCanFallsRestsAndCanLoseItsCollider) {
     EXPECT_NEAR(can->transform()->position().y, 0.06f, 0.01f) << "kinematic: it stays where it lay";
 }
 
+TEST(PhysicsInstall, ObjectsMadeBeforeTheWorldJoinIt) {
+    ash::Engine::Reset();
+    auto* floor = ash::GameObject::Create("Floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<ash::BoxCollider>()->SetSize({10, 1, 10});
+    auto* crate = ash::GameObject::Create("Crate");
+    crate->transform()->SetPosition({0, 2, 0});
+    crate->AddComponent<ash::BoxCollider>();
+    crate->AddComponent<ash::Rigidbody>();
+    ash::InstallPhysics();
+    ash::InstallPhysics();  // once is enough
+    for (int i = 0; i < 100; ++i) ash::Engine::Get().Frame(0.02f);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_EQ(ash::Physics::AllColliders().size(), 2u);
+    ash::Engine::Reset();
+}
+
 TEST_F(LifetimeTest, BodiesAsleepOnSomethingThatGoesFallAgain) {
     Floor();
     auto* shelf = Box("Shelf", {0, 1.0f, 0}, {2, 0.1f, 2});
