@@ -36,7 +36,7 @@ constexpr float kArrived = 0.01f;
 
 float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-float Sane(float v, float fallback) { return std::isfinite(v) && v >= 0.0f ? v : fallback; }
+float NonNegative(float v, float fallback) { return std::isfinite(v) && v >= 0.0f ? v : fallback; }
 
 }  // namespace
 
@@ -127,12 +127,12 @@ void NavMeshAgent::FixedUpdate() {
         if (driving_) Halt();
         return;
     }
-    const float maxSpeed = Sane(speed, 0.0f);
-    const float accel = Sane(acceleration, 0.0f);
+    const float maxSpeed = NonNegative(speed, 0.0f);
+    const float accel = NonNegative(acceleration, 0.0f);
     const Vector3 pos = position();
     AdvanceCorners(pos, std::max(0.1f, maxSpeed * dt));
 
-    const float toStop = remainingDistance() - Sane(stoppingDistance, 0.0f);
+    const float toStop = remainingDistance() - NonNegative(stoppingDistance, 0.0f);
     if (toStop <= kArrived) {
         currentSpeed_ = 0.0f;
         desiredVelocity_ = Vector3::zero();
@@ -166,7 +166,7 @@ void NavMeshAgent::Drive(const Vector3& v, float dt) {
     }
     driving_ = true;
     if (updateRotation && v.sqrMagnitude() > 1e-4f) {
-        Quaternion q = Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(v), Sane(angularSpeed, 0.0f) * dt);
+        Quaternion q = Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(v), NonNegative(angularSpeed, 0.0f) * dt);
         if (rb)
             rb->MoveRotation(q);
         else

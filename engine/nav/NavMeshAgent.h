@@ -18,8 +18,10 @@ public:
     float angularSpeed = 120.0f;    // degrees per second, when updateRotation is on
     float acceleration = 8.0f;      // m/s² up to speed and down to a stop
     float stoppingDistance = 0.0f;  // metres short of the destination where it stops
-    float radius = 0.5f;            // metres
-    float height = 2.0f;            // metres
+    // Size of the character, metres. Kept for content and for the game to read: what collides is
+    // the body's capsule, and the mesh is eroded by the surface's agent radius.
+    float radius = 0.5f;
+    float height = 2.0f;
     float baseOffset = 0.0f;        // metres from the mesh up to the object's origin
     int areaMask = kNavAllAreas;
     bool autoBraking = true;        // slow down before the destination instead of overshooting

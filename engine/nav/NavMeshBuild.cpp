@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -352,7 +353,11 @@ std::shared_ptr<NavData> BuildNavData(std::vector<BuildSource> sources, const Bu
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const unsigned helpers = todo.size() >= 8 ? std::min(hw, 4u) - 1 : 0;
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
+    try {
+        for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the tiles.
+    }
     work();
     for (std::thread& t : pool) t.join();
 

@@ -61,6 +61,25 @@ TEST_F(AgentTest, SteersForTheNextCornerWithAFallingRemainingDistance) {
     EXPECT_LT(a->transform()->position().x, 3.1f);
 }
 
+// Walking along +x from a start facing +z: with updateRotation it turns to face its way, without
+// it (as the game runs its characters) the rotation is left to the game.
+TEST_F(AgentTest, TurnsToItsWayOnlyWithUpdateRotation) {
+    Build();
+    for (bool turn : {true, false}) {
+        ash::NavMeshAgent* a = Character({-5, 0, turn ? 2.0f : -2.0f}, 2.0f);
+        a->updateRotation = turn;
+        a->angularSpeed = 360.0f;
+        Frames(2);
+        ASSERT_TRUE(a->SetDestination({5, 0, a->transform()->position().z}));
+        Seconds(1.0f);
+        const Vector3 f = a->transform()->forward();
+        if (turn)
+            EXPECT_GT(f.x, 0.99f);
+        else
+            EXPECT_GT(f.z, 0.99f);
+    }
+}
+
 TEST_F(AgentTest, FreezesWhileStoppedAndGoesOnAfterwards) {
     Build();
     ash::NavMeshAgent* a = Character({-5, 0, 0}, 2.0f);
