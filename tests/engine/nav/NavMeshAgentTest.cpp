@@ -73,10 +73,7 @@ TEST_F(AgentTest, TurnsToItsWayOnlyWithUpdateRotation) {
         ASSERT_TRUE(a->SetDestination({5, 0, a->transform()->position().z}));
         Seconds(1.0f);
         const Vector3 f = a->transform()->forward();
-        if (turn)
-            EXPECT_GT(f.x, 0.99f);
-        else
-            EXPECT_GT(f.z, 0.99f);
+        EXPECT_GT(turn ? f.x : f.z, 0.99f) << (turn ? "turned" : "left as it was");
     }
 }
 

@@ -61,7 +61,9 @@ TEST_P(PathStatus, IsReported) {
     bool found = ash::NavMesh::CalculatePath(c.from, c.to, ash::kNavWalkableAreaMask, p);
     EXPECT_EQ(p.status, c.status);
     EXPECT_EQ(found, c.status != NavMeshPathStatus::PathInvalid);
-    if (c.status == NavMeshPathStatus::PathInvalid) EXPECT_TRUE(p.corners.empty());
+    if (c.status == NavMeshPathStatus::PathInvalid) {
+        EXPECT_TRUE(p.corners.empty());
+    }
     if (c.status == NavMeshPathStatus::PathPartial) {
         // Ends at the reachable point nearest the room, outside its walls.
         ASSERT_FALSE(p.corners.empty());
