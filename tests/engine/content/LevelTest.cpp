@@ -190,13 +190,20 @@ TEST_F(LevelTest, CameraFramesTheWholeMap) {
     ASSERT_TRUE(pose.fits);
     ash::Quaternion inv = ash::Quaternion::Inverse(ash::Quaternion::Euler(pose.eulerAngles));
     float tanV = std::tan(30.0f * 3.14159265f / 180.0f), tanH = tanV * 0.5625f;
+    // The floor's corners and the tops of the walls above them (2.5 m) are all in view.
     for (float x : {0.0f, 5.0f})
-        for (float z : {0.0f, 4.0f}) {
-            ash::Vector3 p = inv * (ash::Vector3{x, 0, z} - pose.position);
-            ASSERT_GT(p.z, 0.0f);
-            EXPECT_LE(std::abs(p.x / p.z), tanH + 1e-4f) << x << "," << z;
-            EXPECT_LE(std::abs(p.y / p.z), tanV + 1e-4f) << x << "," << z;
-        }
+        for (float z : {0.0f, 4.0f})
+            for (float y : {0.0f, 2.5f}) {
+                ash::Vector3 p = inv * (ash::Vector3{x, y, z} - pose.position);
+                ASSERT_GT(p.z, 0.0f);
+                EXPECT_LE(std::abs(p.x / p.z), tanH + 1e-4f) << x << "," << y << "," << z;
+                EXPECT_LE(std::abs(p.y / p.z), tanV + 1e-4f) << x << "," << y << "," << z;
+            }
+    // A map eight times wider than the portrait view allows is refused.
+    json wide = json::parse(kLevel);
+    for (auto& row : wide["map"]) row = row.get<std::string>() + std::string(70, row.get<std::string>().back());
+    ASSERT_TRUE(Parse(wide.dump(), level, err)) << err.Line();
+    EXPECT_FALSE(ash::FrameLevel(level, kit).fits);
 }
 
 struct BadLevel {
