@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -196,6 +197,36 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
     for (const Touch& t : Input::touches())
         if (t.fingerId == pointerId) return es->OverUi(t.position);
     return false;
+}
+
+bool EventSystem::PressPath(const std::string& path) {
+    GameObject* g = GameObject::Find(path);
+    if (!g) {
+        Debug::Log("UI: nothing to press at \"" + path + "\"");
+        return false;
+    }
+    PointerEventData data;
+    data.pointerId = -2;  // not a real pointer
+    Vector2 c[4];
+    if (auto* rt = g->GetComponent<RectTransform>()) {
+        rt->GetScreenCorners(c);
+        data.position = data.pressPosition = (c[0] + c[2]) * 0.5f;
+    }
+    ForHandlers(g, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerDown(data); });
+    ForHandlers(g, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    ForHandlers(g, [&](PointerHandler& h) { h.OnPointerClick(data); });
+    return true;
+}
+
+Vector2 EventSystem::ReferenceToWindow(Vector2 reference) {
+    Engine& e = Engine::Get();
+    for (int h : e.LoadedSceneHandles())
+        for (GameObject* root : e.RootsOf(h))
+            for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+                if (c->GetComponent<CanvasScaler>()) return reference * c->scaleFactor();
+    // The default scaler: 1080 × 1920, halfway between matching width and height.
+    float w = static_cast<float>(Input::screenWidth()), h = static_cast<float>(Input::screenHeight());
+    return w > 0 && h > 0 ? reference * std::sqrt(w / 1080.0f * (h / 1920.0f)) : reference;
 }
 
 GameObject* EventSystem::pressed(int pointerId) const {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,13 @@ public:
     static bool IsPointerOverGameObject(int pointerId);
     // The topmost pointer-catching object at a window point, or null.
     GameObject* RaycastTop(Vector2 screen);
+    // A press and release on the object at `path` ("Canvas/AttackButton") without hit testing, as
+    // an input replay presses controls by name: its handlers get down, up and click. False with a
+    // log line when no active object has that path.
+    static bool PressPath(const std::string& path);
+    // Reference canvas pixels (1080 × 1920 layouts) to window pixels, by the scale of the first
+    // scaled canvas (the default scaler's when there is none).
+    static Vector2 ReferenceToWindow(Vector2 reference);
     // Forgets a pointer's press and drag without sending release events (a control let go).
     void CancelPointer(int pointerId);
     // Lays out all canvases now and returns the quads in drawing order (also for screenshots).

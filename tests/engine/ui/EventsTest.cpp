@@ -306,3 +306,27 @@ INSTANTIATE_TEST_SUITE_P(Keys, StickKeys,
                                            KeyCase{{"a", "d"}, {0, 0}}));
 
 }  // namespace
+
+namespace {
+
+TEST_F(Events, ReplaysPressControlsByPathAndTapInReferencePixels) {
+    Screen(540, 960);
+    GameObject* canvas = MakeCanvas();
+    Image* img = MakeImage("AttackButton", canvas, {1, 0}, {-100, 100}, {200, 200});
+    int clicks = 0;
+    auto* button = img->gameObject()->AddComponent<Button>();
+    button->onClick.AddListener([&] { ++clicks; });
+    auto* toggle = MakeImage("NoRunToggle", canvas, {0, 0}, {}, {150, 150})->gameObject()->AddComponent<Toggle>();
+    Frames(1);
+    EXPECT_TRUE(EventSystem::PressPath("Canvas/AttackButton"));
+    EXPECT_TRUE(EventSystem::PressPath("Canvas/NoRunToggle"));
+    EXPECT_FALSE(toggle->isOn());
+    button->interactable = false;
+    EXPECT_TRUE(EventSystem::PressPath("Canvas/AttackButton"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(EventSystem::PressPath("Canvas/Nothing"));
+    EXPECT_TRUE(log.Contains("nothing to press"));
+    EXPECT_EQ(EventSystem::ReferenceToWindow({1080, 960}), (Vector2{540, 480}));
+}
+
+}  // namespace
