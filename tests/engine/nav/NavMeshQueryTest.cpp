@@ -130,6 +130,16 @@ TEST_F(NavTest, TurnedObstaclesBlockAlongTheirTurnedLength) {
     EXPECT_EQ(Path({-2, 0, -5}, {-2, 0, 5}).corners.size(), 2u);
 }
 
+TEST_F(NavTest, UnusableSettingsFallBackToWorkingOnesAndSaySo) {
+    Floor(6, 6);
+    Surface()->cellSize = 0.0f;
+    Surface()->tileSize = -4;
+    Surface()->agentHeight = NAN;
+    Build();
+    EXPECT_TRUE(log.Contains("NavMeshSurface: unusable cell or tile size; using 0.150000 m cells, 48 cells per tile"));
+    EXPECT_EQ(Path({-2, 0, -2}, {2, 0, 2}).status, NavMeshPathStatus::PathComplete);
+}
+
 TEST_F(NavTest, SceneWithoutFloorGivesNoMeshAndSaysSo) {
     Wall(0, 0, 4, 0.2f);
     Build();
