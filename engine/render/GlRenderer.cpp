@@ -65,7 +65,8 @@ void main() {
     if (uLit == 0) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
     if (dot(n, uCamPos - vWorld) < 0.0) n = -n;  // two-sided: run-time meshes may face either way
-    vec3 light = uAmbient;
+    // Sky light falls mostly from above: tops read brighter than the sides of walls and furniture.
+    vec3 light = uAmbient * (0.72 + 0.28 * n.y);
     for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l = uLightPos[i].xyz - vWorld;
@@ -183,6 +184,8 @@ bool GlRenderer::Init() {
                    "." + std::to_string(epoxy_gl_version() % 10));
         return false;
     }
+    Debug::Log(std::string("Renderer: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     litProgram_ = Link(kLitVertex, kLitFragment);
     quadProgram_ = Link(kQuadVertex, kQuadFragment);
     if (!litProgram_ || !quadProgram_) return false;
@@ -473,6 +476,8 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Near to far, so that hidden surfaces fail the depth test before they are shaded.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     for (const auto& it : opaque) draw(it);
 
     // Transparent surfaces back to front, without writing depth.

@@ -99,6 +99,11 @@ void MeshBuilder::Ball(const Vector3& c, const Vector3& r, const Color& color) {
         }
 }
 
+void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& outward,
+                       const Color& color) {
+    Face(a, b, c, d, outward, color);
+}
+
 void MeshBuilder::FloorQuad(const Vector3& c, float w, float d, const Color& color) {
     Vector3 a = c + Vector3{-w / 2, 0, -d / 2}, b = c + Vector3{w / 2, 0, -d / 2}, e = c + Vector3{w / 2, 0, d / 2},
             f = c + Vector3{-w / 2, 0, d / 2};
@@ -155,8 +160,14 @@ GameObject* BuildFloor(const std::string& name, const Vector3& size, const Color
     int nx = std::max(1, static_cast<int>(std::round(size.x / tile)));
     int nz = std::max(1, static_cast<int>(std::round(size.z / tile)));
     float tx = size.x / nx, tz = size.z / nz;
-    // A slab whose top is at the object's height, chequered in tiles.
-    mb.Box({0, -size.y / 2 - 0.001f, 0}, {size.x, std::max(0.0f, size.y - 0.002f), size.z}, a * 0.8f);
+    // A slab whose top, at the object's height, is chequered in tiles (the slab's own top would
+    // only be drawn over).
+    const float hx = size.x / 2, hz = size.z / 2, y0 = -size.y, y1 = 0;
+    const Color edge = a * 0.8f;
+    mb.Quad({-hx, y0, -hz}, {hx, y0, -hz}, {hx, y1, -hz}, {-hx, y1, -hz}, Vector3::back(), edge);
+    mb.Quad({-hx, y0, hz}, {hx, y0, hz}, {hx, y1, hz}, {-hx, y1, hz}, Vector3::forward(), edge);
+    mb.Quad({-hx, y0, -hz}, {-hx, y0, hz}, {-hx, y1, hz}, {-hx, y1, -hz}, Vector3::left(), edge);
+    mb.Quad({hx, y0, -hz}, {hx, y0, hz}, {hx, y1, hz}, {hx, y1, -hz}, Vector3::right(), edge);
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < nz; ++j)
             mb.FloorQuad({-size.x / 2 + tx * (i + 0.5f), 0, -size.z / 2 + tz * (j + 0.5f)}, tx, tz,

@@ -49,6 +49,9 @@ public:
     void Prism(const Vector3& centre, float radius, float height, int sides, const Color& color);
     // A low-poly ellipsoid.
     void Ball(const Vector3& centre, const Vector3& radii, const Color& color);
+    // A quad a-b-c-d (in order round its edge) facing `outward`.
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& outward,
+              const Color& color);
     // A flat quad facing up (+y).
     void FloorQuad(const Vector3& centre, float width, float depth, const Color& color);
     void Append(const MeshBuilder& other);

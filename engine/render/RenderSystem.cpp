@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <epoxy/gl.h>
 
 namespace ash {
@@ -75,8 +76,13 @@ bool RenderSystem::RenderToImage(int width, int height, OverlayImage& out) {
     unsigned fbo = gl_->OffscreenTarget(width, height);
     if (!fbo) return false;
     Camera::SetTargetSize(width, height);
+    auto t0 = std::chrono::steady_clock::now();
     gl_->DrawFrame(fbo, width, height, stats_);
+    auto t1 = std::chrono::steady_clock::now();
     gl_->ReadPixels(fbo, width, height, out);
+    auto t2 = std::chrono::steady_clock::now();
+    stats_.issueSeconds = std::chrono::duration<double>(t1 - t0).count();
+    stats_.finishSeconds = std::chrono::duration<double>(t2 - t1).count();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (windowW_ > 0) Camera::SetTargetSize(windowW_, windowH_);
     return true;

@@ -15,6 +15,10 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int lights = 0;
+    // Off-screen pictures: seconds spent issuing the frame (our code and the driver taking the
+    // commands) and waiting for the finished picture (the card, or a software rasteriser, drawing).
+    double issueSeconds = 0;
+    double finishSeconds = 0;
 };
 
 // Draws every camera's view of the scene, then the 2D overlay, in the frame's render phase, and poses

@@ -6,6 +6,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/ModelBuilder.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/engine/render/SampleScene.h"
@@ -103,6 +105,47 @@ TEST_F(PictureTest, SwitchedOffRenderersAndLightsDisappear) {
     L.sun->SetActive(false);
     RenderSettings::ambientLight = Color::black();
     EXPECT_LT(Luma(At(Shot(kW, kH), L.camera, {-1.5f, 0, -6.5f})), 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PictureTest, GlowSpritesAndParticlesShowWhereTheyAre) {
+    sample::Level L = sample::Build(true);
+    L.survivors[0]->transform()->Find(std::string(HumanoidBones::kLeftHand) + "/Lantern")->gameObject()->SetActive(false);
+    // A lamp's glow far from any light, and a burst of blood on the floor elsewhere.
+    GameObject* lamp = GameObject::Create("LampGlow");
+    lamp->transform()->SetPosition({-2.5f, 2.0f, 5.5f});
+    auto* glow = lamp->AddComponent<SpriteRenderer>();
+    glow->sprite = NamedImage("glow");
+    glow->color = Color{1.0f, 0.85f, 0.5f, 1};
+    glow->size = {1.5f, 1.5f};
+    glow->additive = true;
+    GameObject* fx = GameObject::Create("Blood");
+    fx->transform()->SetPosition({2.0f, 0.3f, -2.0f});
+    fx->transform()->SetEulerAngles({-90, 0, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = 60;
+    ps->startSpeed = 1.5f;
+    ps->startSize = 0.25f;
+    ps->endSize = 0.2f;
+    ps->startColor = ps->endColor = Color{0.8f, 0.05f, 0.05f, 1};
+    ps->startLifetime = 5;
+    ps->additive = false;
+    Seconds(0.5f);
+    OverlayImage img = Shot(kW, kH, "glow-and-particles");
+    Color atGlow = At(img, L.camera, lamp->transform()->position(), 5);
+    Color besideGlow = At(img, L.camera, lamp->transform()->position() + Vector3{1.8f, -2.0f, 0}, 5);
+    EXPECT_GT(Luma(atGlow), 0.5f);
+    EXPECT_LT(Luma(besideGlow), 0.1f);
+    // The drops have landed around the emitter: the floor there is red in the dark.
+    float reddest = 0;
+    for (const auto& p : ps->particles()) {
+        Color c = At(img, L.camera, p.position, 1);
+        reddest = std::max(reddest, c.r - c.g);
+    }
+    EXPECT_GT(reddest, 0.3f);
 }
 
 }  // namespace

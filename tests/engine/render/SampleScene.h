@@ -72,9 +72,9 @@ inline ash::GameObject* AddCone(ash::GameObject& zombie) {
 }
 
 // A room 9 × 16 m around the origin. `dark`: the directional light off, near-black ambient and the
-// first survivor carrying a lit lantern. `crowd` adds that many more survivors and zombies spread
-// over the floor (benchmark).
-inline Level Build(bool dark, int crowd = 0) {
+// first survivor carrying a lit lantern. `moreHumans` and `moreZombies` spread that many more
+// characters over the floor (benchmark).
+inline Level Build(bool dark, int moreHumans = 0, int moreZombies = 0) {
     using namespace ash;
     Level L;
     GameObject* cam = GameObject::Create("Main Camera");
@@ -150,14 +150,23 @@ inline Level Build(bool dark, int crowd = 0) {
     L.cones.push_back(AddCone(*zombie));
 
     const char* kinds[] = {"Zombie", "FatZombie", "SWATZombie", "ZombieMarine"};
-    for (int i = 0; i < crowd; ++i) {
-        float x = -3.6f + 7.2f * ((i * 7) % 12) / 11.0f, z = -7.0f + 14.0f * ((i * 5) % 15) / 14.0f;
+    auto spot = [](int i, float& x, float& z) {
+        x = -3.8f + 7.6f * float((i * 7) % 12) / 11.0f;
+        z = -7.2f + 14.4f * float((i * 5) % 17) / 16.0f + 0.05f * float(i % 3);
+    };
+    for (int i = 0; i < moreHumans; ++i) {
+        float x, z;
+        spot(i, x, z);
         GameObject* s = BuildHumanoid("NPC", i % 2 ? "Female" : "Male", {}, {}, chars->transform());
         s->transform()->SetPosition({x, 0, z});
         s->GetComponent<HumanoidPoser>()->state = i % 3 ? "Run" : "Idle";
         L.survivors.push_back(s);
+    }
+    for (int i = 0; i < moreZombies; ++i) {
+        float x, z;
+        spot(i + 5, x, z);
         GameObject* zz = BuildHumanoid("Zombie", kinds[i % 4], {}, {}, chars->transform());
-        zz->transform()->SetPosition({-x * 0.9f, 0, -z * 0.9f + 0.3f});
+        zz->transform()->SetPosition({-x, 0, -z});
         zz->transform()->SetEulerAngles({0, float(i * 47 % 360), 0});
         zz->GetComponent<HumanoidPoser>()->state = "Walk";
         L.zombies.push_back(zz);

@@ -1,0 +1,68 @@
+// Frame cost of a level with 60 zombies (each with its view cone rebuilt every frame) and a
+// survivor, drawn at the 1080 × 1920 reference size. Needs a display (xvfb-run); on this machine
+// the pictures are drawn by Mesa's software rasteriser.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "tests/engine/render/SampleScene.h"
+
+namespace {
+
+ash::Window* Display() {
+    static std::unique_ptr<ash::Window> w = [] {
+        ash::Window::Options o;
+        o.hidden = true;
+        o.vsync = false;
+        return ash::Window::Open(o);
+    }();
+    return w.get();
+}
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void Setup(bool draw) {
+    ash::Engine::Reset();
+    ash::InstallRendering(!draw);
+    sample::Build(false, 0, 59);
+    for (int i = 0; i < 3; ++i) ash::Engine::Get().Frame(kFrame);
+}
+
+// The whole frame: simulation, posing, cone meshes, drawing and waiting for the picture.
+void BM_LevelFrame1080x1920(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no display with OpenGL 3.3 (run under xvfb-run)");
+        return;
+    }
+    Setup(true);
+    ash::RenderSystem* rs = ash::RenderSystem::Get();
+    ash::OverlayImage img;
+    double issue = 0, finish = 0;
+    for (auto _ : state) {
+        ash::Engine::Get().Frame(kFrame);
+        rs->RenderToImage(1080, 1920, img);
+        issue += rs->stats().issueSeconds;
+        finish += rs->stats().finishSeconds;
+    }
+    state.counters["drawCalls"] = rs->stats().drawCalls;
+    state.counters["triangles"] = rs->stats().triangles;
+    state.counters["issue_ms"] = benchmark::Counter(issue * 1e3 / double(state.iterations()));
+    state.counters["raster_ms"] = benchmark::Counter(finish * 1e3 / double(state.iterations()));
+    ash::Engine::Reset();
+}
+BENCHMARK(BM_LevelFrame1080x1920)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same frame without drawing: what the engine and the game's own components cost (posing 61
+// characters, rebuilding 60 cone meshes, the frame's phases).
+void BM_LevelFrameWithoutDrawing(benchmark::State& state) {
+    Setup(false);
+    for (auto _ : state) ash::Engine::Get().Frame(kFrame);
+    ash::Engine::Reset();
+}
+BENCHMARK(BM_LevelFrameWithoutDrawing)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
