@@ -1,0 +1,33 @@
+#include "game/core/CoreRegistration.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeInfo.h"
+#include "game/ads/InterstitialAdsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/CameraConstantWidth.h"
+#include "game/core/GameManagerScript.h"
+#include "game/persistence/LevelLoader.h"
+#include "game/ui/GameMenuHandler.h"
+
+namespace game {
+
+void RegisterCoreComponents() {
+    // The sound manager's sources are content of the manager's prefab.
+    ash::TypeOf<ash::AudioSource>();
+    ash::TypeOf<GameManagerScript>();
+    ash::TypeOf<AssetsHolder>();
+    ash::TypeOf<CameraConstantWidth>();
+    ash::TypeOf<SoundManager>();
+    ash::TypeOf<LevelLoader>();
+    ash::TypeOf<GameMenuHandler>();
+    ash::TypeOf<InterstitialAdsManager>();
+}
+
+bool BuildLoaderScene() {
+    ash::GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
+    return true;
+}
+
+}  // namespace game

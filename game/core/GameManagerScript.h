@@ -1,0 +1,136 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Ref.h"
+#include "game/persistence/SaveClass.h"
+#include "game/persistence/SaveStore.h"
+
+namespace ash {
+class NavMeshSurface;
+struct Scene;
+}  // namespace ash
+
+namespace game {
+
+class AssetsHolder;
+class GameMenuHandler;
+class PlayerScript;
+
+// The spine of play, on the scene object "GameManager" of every level. The first one created in a
+// run survives every scene load and rebuilds each level as it loads; the copy a later level brings
+// hands over that level's `lightMode` and `twoPlayers` and removes its scene object.
+class GameManagerScript : public ash::Component {
+    ASH_COMPONENT(GameManagerScript)
+
+public:
+    using Obj = ash::Ref<ash::GameObject>;
+
+    // The surviving game manager, or null.
+    static GameManagerScript* instance();
+
+    // Progress, loaded from the save record at every scene load.
+    int level = 1;  // scene index, 1..110
+    int coins = 0;
+    int score = 0;
+    bool noAds = false;
+    bool isAlcohol = false;
+    bool FBLiked = false;
+    // Per-level flags shared by the controls, the characters and the menus.
+    bool disableInput = false;
+    bool isMenu = false;
+    bool weaponButtonsAppeared = false;
+    bool unlockingDoor = false;
+    bool drinkingAlcohol = false;
+    int lightMode = 0;  // 0 lit, 1 dark (carried light on), 2 carried light off, level lit
+    bool noSave = false;
+    bool twoPlayers = false;
+    bool playerIsDead = false;
+    bool exitDoorOpened = false;
+    Obj greenTarget;
+    bool playerAttacked = false;
+    Obj player;
+    int zombiesKilled = 0;
+    int allowedTimesToWatchRewardedAdsInDay = 3;
+    float countryAdsCostMultiplier = 1.0f;
+    bool isInterstitialAdsTime = false;
+    std::vector<Obj> zombieList;
+    std::vector<Obj> humanList;
+    std::vector<Obj> commonList;
+    std::vector<Obj> karmaPersonagesList;
+    float JasonHealthAfterWound = 0.7f;
+    ash::Ref<ash::NavMeshSurface> navMeshSurface;
+    int obstacleVisualMask = 0;
+    int wallsMask = 0;
+    int roofMask = 0;
+    int zombieMask = 0;
+    std::optional<SaveClass> googleSave;  // a cloud record waiting for the player's decision
+    ash::Ref<AssetsHolder> AH;
+    ash::Ref<GameMenuHandler> GMH;
+
+    // Tuning constants shared by the characters and the bars of the information panels.
+    static constexpr float maxHeadProtection = 0.5f;
+    static constexpr float maxBodyProtection = 1.5f;
+    static constexpr float minShoeNoise = 0.8f;
+    static constexpr float maxShoeNoise = 1.5f;
+    static constexpr float minHumanSpeed = 0.5f;
+    static constexpr float maxHumanSpeed = 1.1f;
+    static constexpr float maxZombieAttack = 2.0f;
+    static constexpr float maxZombieSpeed = 1.2f;
+    static constexpr float minZombieSpeed = 0.56f;
+    static constexpr float coinProbability = 0.33f;
+    // Play time between two interstitial adverts, seconds of game time.
+    static constexpr float kInterstitialInterval = 120.0f;
+    // Screens whose height over width is below this are wide (tablets) and keep the vertical view.
+    static constexpr float kWideScreenRatio = 1.7f;
+
+    // The save-file cipher, built with the build's pass phrase.
+    const SaveSystem::Cryptography& cryptography() const { return store_.cryptography(); }
+
+    // Level set-up after every scene load.
+    void OnSceneLoaded(const ash::Scene& aScene);
+    void ApplyStoredSettings();
+
+    // Save operations.
+    std::optional<SaveClass> SaveGameFile() const;
+    void SaveGame(std::string_view personage);
+    void SaveGameWithSaveClass(const SaveClass& save) const;
+    void DeleteSave() const;
+    void SetPersonageEquipment(const SaveClass& save);
+
+    // Coins a character carries: 1 (half the time), 2, 3 or rarely 4.
+    static int RandomCoins();
+
+    // Adverts and online services.
+    ash::Routine InterstitialAdsTimerRoutine();
+    ash::Routine DetectCountry();
+    void RetrieveSaveFromGoogle();
+    void WriteSaveToGoogle();
+    void OnAuthenticated(bool success);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool pause) override;
+
+private:
+    PlayerScript* ControlledPlayer() const;
+    void SetupSecondSurvivor(const SaveClass& save);
+    void SetupLight();
+    void FillRegisters();
+    void DrawCoinDrops();
+    void LoadProgress();
+    void ApplyScreenShape();
+    void RewardedAllowance();
+
+    SaveStore store_;
+    int sceneLoadedId_ = 0;
+};
+
+}  // namespace game
