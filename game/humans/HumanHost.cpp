@@ -1,0 +1,135 @@
+#include "game/humans/HumanHost.h"
+
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBanks.h"
+#include "engine/content/Content.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/humans/Pickups.h"
+#include "game/humans/PlayerScript.h"
+
+namespace game {
+
+namespace {
+
+std::shared_ptr<HumanHost>& Installed() {
+    static std::shared_ptr<HumanHost> host;
+    return host;
+}
+
+// Prefab names of the two template tables, in the order of their indices ("" leaves a gap).
+constexpr const char* kPickUpObjPrefabs[] = {
+    "Key",          "BaseballCap", "ClassicHat",    "PoliceHat", "SafetyHelmet",       "SWATHelmet",
+    "DoctorClothes", "NurseClothes", "PoliceUniform", "LeatherJacketJeans", "SWATUniform",
+    "FlipFlops",    "DressShoes",  "HighHeels",     "Sneakers",  "Moccasins",
+    "Wrench",       "Crowbar",     "BaseballBat",   "Revolver",  "Shotgun",
+    "Lighter",      "Flashlight",  "Lantern",       "CoinPile",  "Lucy",
+};
+constexpr const char* kPickUpModelPrefabs[] = {
+    "",
+    "BaseballCapModel",   "ClassicHatModel",   "PoliceHatModel",     "SafetyHelmetModel", "SWATHelmetModel",
+    "DoctorClothesModel", "NurseClothesModel", "PoliceUniformModel", "LeatherJacketJeansModel", "SWATUniformModel",
+    "FlipFlopsModel",     "DressShoesModel",   "HighHeelsModel",     "SneakersModel",     "MoccasinsModel",
+    "WrenchModel",        "CrowbarModel",      "BaseballBatModel",   "LighterModel",      "FlashlightModel",
+    "LanternModel",       "LucyModel",
+};
+
+ash::Ref<ash::GameObject> TemplateOf(const char* prefab) {
+    if (!*prefab) return {};
+    ash::ContentError err;
+    ash::GameObject* t = ash::Content::Get().Template(prefab, err);
+    if (!t) ash::Debug::Log(std::string("no template ") + prefab);
+    return t;
+}
+
+std::vector<ash::AnimationClipPtr> Clips(const char* idle, const char* walk, const char* run) {
+    return {ash::AnimationLibrary::Clip(idle), ash::AnimationLibrary::Clip(walk), ash::AnimationLibrary::Clip(run)};
+}
+
+}  // namespace
+
+HumanHost& HumanHost::Get() {
+    auto& h = Installed();
+    if (!h) h = std::make_shared<HumanHost>();
+    return *h;
+}
+
+void HumanHost::Install(std::shared_ptr<HumanHost> host) { Installed() = std::move(host); }
+
+void HumanHost::AddCoin() { ++coins; }
+
+void HumanHost::AddNoiseObjectToList(ash::GameObject* source, float loudness) {
+    // The zombies' hearing lives with the game manager; the stand-in only feeds the noise bar of
+    // the steered survivor, as the manager's noise list does.
+    if (source && source == Player())
+        if (auto* p = source->GetComponent<PlayerScript>()) p->SetNoiseBar(loudness);
+}
+
+void HumanHost::TextPopup(int, ash::GameObject*, const std::string&, const ash::Color&) {}
+
+void HumanHost::NextLevelRoutine(ash::GameObject* door) {
+    ash::Debug::Log("next level through " + (door ? door->name : std::string("?")));
+}
+
+void HumanHost::DisappearToNextLevelRoutine(ash::GameObject* door) {
+    ash::Debug::Log("survivor leaves through " + (door ? door->name : std::string("?")));
+}
+
+void HumanHost::CoinCollectRoutine(ash::GameObject* coinPile) {
+    if (!coinPile) return;
+    auto* e = coinPile->GetComponent<EquipmentScript>();
+    coins += e ? e->bullets : 1;
+    ash::Destroy(coinPile);
+}
+
+void HumanHost::SetButtonsActive(bool) {}
+
+ash::AudioClipPtr HumanHost::Clip(std::string_view bank, int index) {
+    const auto& clips = ash::SoundBanks::Default().Bank(bank);
+    if (index < 0 || index >= static_cast<int>(clips.size())) return nullptr;
+    return clips[static_cast<size_t>(index)];
+}
+
+void HumanHost::PlaySound(std::string_view bank, int index, float volume, bool randomPitch) {
+    ash::AudioClipPtr clip = Clip(bank, index);
+    if (!clip) return;
+    static ash::Ref<ash::AudioSource> source;
+    if (!source) {
+        auto* g = ash::GameObject::Create("HumanSounds");
+        source = g->AddComponent<ash::AudioSource>();
+    }
+    if (randomPitch) source->SetPitch(ash::Random::Range(0.95f, 1.05f));
+    source->PlayOneShot(clip, volume * SoundVolume());
+}
+
+const HumanAssets& HumanHost::Assets() {
+    if (!assetsLoaded) {
+        assetsLoaded = true;
+        for (const char* p : kPickUpObjPrefabs) assets.pickUpObjTemplates.push_back(TemplateOf(p));
+        for (const char* p : kPickUpModelPrefabs) assets.pickUpModelTemplates.push_back(TemplateOf(p));
+        assets.colaTemplate = TemplateOf("ThrownCola");
+        assets.keyStarParticle = TemplateOf("KeyStar");
+        assets.weaponButtonSprites = ash::SpriteLibrary::WeaponButtonSprites();
+        assets.lightSourceSprites = ash::SpriteLibrary::LightSourceSprites();
+        assets.maleFightAnimClip = Clips("m_fight_idle", "m_fight_walk", "m_fight_run");
+        assets.femaleFightAnimClip = Clips("f_fight_idle", "f_fight_walk", "f_fight_run");
+        assets.maleMeleeAnimClip = Clips("m_melee_idle", "m_melee_walk", "m_melee_run");
+        assets.femaleMeleeAnimClip = Clips("f_melee_idle", "f_melee_walk", "f_melee_run");
+        assets.malePrimaryAnimClip = Clips("m_primary_idle", "m_primary_walk", "m_primary_run");
+        assets.femalePrimaryAnimClip = Clips("f_primary_idle", "f_primary_walk", "f_primary_run");
+    }
+    // The noise bar belongs to the level's canvas and is looked up again after a scene load.
+    if (!assets.noiseBarGreenFill)
+        if (auto* g = ash::GameObject::Find("Canvas/NoiseBar/GreenFill"))
+            assets.noiseBarGreenFill = g->GetComponent<ash::Image>();
+    if (!assets.plusImage)
+        if (auto* bar = ash::GameObject::Find("Canvas/NoiseBar"))
+            if (ash::Transform* plus = bar->transform()->Find("PlusImage")) assets.plusImage = plus->gameObject();
+    return assets;
+}
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/ui/SpriteLibrary.h"
+
+namespace ash {
+class GameObject;
+class Image;
+}  // namespace ash
+
+namespace game {
+
+// Templates, sprites and clip sets the human components use, as the level's assets holder lists
+// them. Indices are those the pickups and buttons rely on (see content/prefabs/README-humans.md).
+struct HumanAssets {
+    ash::Ref<ash::GameObject> keyStarParticle;  // sparkle shown at a pickup, removed after 2 s
+    ash::Ref<ash::GameObject> colaTemplate;     // the thrown can
+    // 0 key, 1.. wear pickups, 16 wrench, 17 crowbar, 18 baseball bat, 19 revolver, 20 shotgun,
+    // 21 lighter, 22 flashlight, 23 lantern, 24 coin pile, 25 Lucy.
+    std::vector<ash::Ref<ash::GameObject>> pickUpObjTemplates;
+    // 1.. wear models by lower-case name, 16 wrench, 17 crowbar, 18 baseball bat, 19 lighter,
+    // 20 flashlight, 21 lantern, 22 Lucy.
+    std::vector<ash::Ref<ash::GameObject>> pickUpModelTemplates;
+    std::vector<ash::SpritePtr> weaponButtonSprites;  // [1] Fist .. [7] Lucy
+    std::vector<ash::SpritePtr> lightSourceSprites;   // lighter, flashlight, lantern
+    ash::Ref<ash::Image> noiseBarGreenFill;
+    ash::Ref<ash::GameObject> plusImage;
+    // Idle, walk and run clips per fighting style and sex.
+    std::vector<ash::AnimationClipPtr> maleFightAnimClip, femaleFightAnimClip;
+    std::vector<ash::AnimationClipPtr> maleMeleeAnimClip, femaleMeleeAnimClip;
+    std::vector<ash::AnimationClipPtr> malePrimaryAnimClip, femalePrimaryAnimClip;
+};
+
+// What the people of a level ask of the game manager, the menu handler and the sound manager,
+// gathered behind one interface so the humans run on their own in tests and the level set-up can
+// connect the real managers in one place. The built-in stand-in keeps the manager's state itself,
+// plays sounds from the sound banks and finds its templates in the content prefabs.
+class HumanHost {
+public:
+    virtual ~HumanHost() = default;
+
+    // The installed host; a stand-in when none was installed.
+    static HumanHost& Get();
+    static void Install(std::shared_ptr<HumanHost> host);
+
+    // Game manager state.
+    virtual int Level() const { return level; }
+    virtual float JasonHealthAfterWound() const { return jasonHealthAfterWound; }
+    virtual bool DisableInput() const { return disableInput; }
+    virtual void SetDisableInput(bool on) { disableInput = on; }
+    virtual bool TwoPlayers() const { return twoPlayers; }
+    virtual bool ExitDoorOpened() const { return exitDoorOpened; }
+    virtual bool UnlockingDoor() const { return unlockingDoor; }
+    virtual void SetUnlockingDoor(bool on) { unlockingDoor = on; }
+    virtual void SetAlcohol(bool on) { isAlcohol = on; }
+    // Books one collected coin and shows the new total on the coin counter.
+    virtual void AddCoin();
+    // The survivor being steered.
+    virtual ash::GameObject* Player() const { return player.Get(); }
+    // Master sound volume, 0..1.
+    virtual float SoundVolume() const { return soundVolume; }
+
+    // Game manager operations.
+    virtual void AddNoiseObjectToList(ash::GameObject* source, float loudness);
+    virtual void TextPopup(int style, ash::GameObject* over, const std::string& text, const ash::Color& color);
+    virtual std::string Txt(const std::string& key) { return key; }
+    virtual void NextLevelRoutine(ash::GameObject* door);
+    virtual void DisappearToNextLevelRoutine(ash::GameObject* door);
+    virtual void CoinCollectRoutine(ash::GameObject* coinPile);
+    // Menu handler: shows or hides the in-game controls.
+    virtual void SetButtonsActive(bool on);
+
+    // Sound manager: clip `index` of `bank` (null when missing) and a one-shot of it; a random
+    // pitch within the bank's range when `randomPitch`.
+    virtual ash::AudioClipPtr Clip(std::string_view bank, int index);
+    virtual void PlaySound(std::string_view bank, int index, float volume, bool randomPitch = false);
+
+    // Assets holder.
+    virtual const HumanAssets& Assets();
+
+    // The stand-in's state; a connected host may ignore these.
+    int level = 1;
+    float jasonHealthAfterWound = 0.7f;
+    bool disableInput = false;
+    bool twoPlayers = false;
+    bool exitDoorOpened = false;
+    bool unlockingDoor = false;
+    bool isAlcohol = false;
+    int coins = 0;
+    float soundVolume = 1.0f;
+    ash::Ref<ash::GameObject> player;
+    HumanAssets assets;
+    bool assetsLoaded = false;  // the stand-in fills `assets` from the prefabs on first use
+};
+
+}  // namespace game

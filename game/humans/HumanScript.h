@@ -1,0 +1,156 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace ash {
+class Animator;
+class CapsuleCollider;
+class GameObject;
+class Image;
+}  // namespace ash
+
+namespace game {
+
+class HumanHost;
+
+// The living-human component shared by survivors and other people: what is worn and carried, the
+// statistics derived from it, the fight state, the visible head and body, the idle/walk/run clips
+// of the fighting style, and the footsteps that zombies hear.
+class HumanScript : public ash::Component {
+    ASH_COMPONENT(HumanScript)
+
+public:
+    enum class Head { Nothing = 0, BaseballCap = 1, ClassicHat = 2, PoliceHat = 3, SafetyHelmet = 4, SWATHelmet = 5 };
+    enum class Clothes {
+        Underpants = 0, DoctorClothes = 1, NurseClothes = 2, PoliceUniform = 3, LeatherJacketJeans = 4, SWATUniform = 5
+    };
+    enum class Shoes { FlipFlops = 0, DressShoes = 1, HighHeels = 2, Sneakers = 3, Moccasins = 4 };
+    enum class Weapon { Fist = 0, Wrench = 1, Crowbar = 2, BaseballBat = 3, Revolver = 4, Shotgun = 5, Lucy = 6 };
+
+    std::string humanName;
+    float speed = 1.0f;  // movement factor of the shoes, 1 nominal
+    float headProtection = 0.0f;
+    float bodyProtection = 0.0f;
+    float protection = 0.0f;  // divides a zombie's damage in a fight
+    bool usedAlcohol = false;
+    bool attacked = false;  // a zombie holds this person
+    bool isDead = false;
+    bool readyToEat = false;
+    bool isEaten = false;
+    bool animDone = false;  // survivors: the action animation has ended
+    int bittenState = 0;    // 0 healthy, 1 and 2 turning
+    Head head = Head::Nothing;
+    Clothes clothes = Clothes::Underpants;
+    Shoes shoes = Shoes::FlipFlops;
+    float shoeNoise = 1.0f;
+    Weapon weapon = Weapon::Fist;
+    std::string weaponType = "fight";  // "fight", "melee", "pistol" or "primary"
+    float weaponCooldownTime = 1.0f;   // seconds between two attacks
+    float attackPower = 1.0f;
+    float critChance = 0.0f;
+    std::vector<int> bullets = {0, 0};  // [0] revolver, [1] shotgun
+    // Hand-held models: [0] Wrench, [1] Crowbar, [2] BaseballBat, [3] Revolver, [4] Shotgun, [5] Lucy.
+    std::vector<ash::Ref<ash::GameObject>> weaponObjs;
+    // Carried lights: [0] lighter, [1] flashlight, [2] lantern; each has a child "Light".
+    std::vector<ash::Ref<ash::GameObject>> lightSourceObjs;
+    ash::Ref<ash::GameObject> lightSource;
+    bool isLightSourceOn = false;
+    bool escaped = false;  // went through the exit door
+    int targetMask = 0;
+    ash::Ref<ash::Animator> anim;
+    ash::Ref<ash::GameObject> attacker;
+    ash::Ref<ash::GameObject> healthBar;
+    ash::Ref<ash::Image> lifeFillImage;
+    ash::Ref<ash::Image> emojiImage;
+    ash::Ref<ash::CapsuleCollider> mainCollider;
+    ash::Ref<ash::GameObject> torso;
+    ash::Ref<ash::GameObject> headObj;
+    std::string animHit;  // the hitting hand while a hit is pending
+    ash::Ref<ash::GameObject> headModel;
+    ash::Ref<ash::GameObject> bodyModel;
+    ash::Ref<ash::GameObject> rightHand;
+    ash::Ref<ash::GameObject> viewMeshFilter;
+
+    static constexpr const char* kHeadContainerPath =
+        "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head/HEAD_CONTAINER";
+
+    void Awake() override;
+
+    void SetStats();
+    void CalcSpeedAndNoise();
+    float CalcProtection();
+    void CalcAttackPowerAndCrit();
+    void SetWeaponType();
+    void ChangeWeaponNPC();
+    void ChangeAnimations();
+    std::string GetGender() const;
+    void StopAllAttackAnims();
+
+    // Footstep animation events; `foot` is "right" or "left".
+    void WalkSound(const std::string& foot);
+    void RunSound(const std::string& foot);
+    // The hit of an attack animation (the fight resolves it) and the end of an action animation.
+    virtual void AttackAnimationHit(const std::string& hand) { animHit = hand; }
+    virtual void AnimationDone() {}
+    // One attack with the weapon in hand. The fight fills in the hit resolution; this plays the
+    // swing, punch or shot.
+    virtual ash::Routine AttackRoutine();
+
+    // Rebuild the visible head and body after the equipment changed (survivors).
+    virtual void LoadHeadModel() {}
+    virtual void LoadBodyModel() {}
+
+    // The object's name is a survivor's.
+    bool IsSurvivor() const;
+
+protected:
+    // What a survivor falls back to when a firearm runs dry: the melee slot (Fist here).
+    virtual Weapon FallbackWeapon() const;
+    // The wound of the late levels slows and weakens Jason alone.
+    bool Wounded() const;
+    ash::Transform* HeadContainer() const;
+    void Footstep(const std::string& foot, bool running);
+};
+
+// Equipment is written and compared outside a component as the member's name.
+std::string_view ToName(HumanScript::Head v);
+std::string_view ToName(HumanScript::Clothes v);
+std::string_view ToName(HumanScript::Shoes v);
+std::string_view ToName(HumanScript::Weapon v);
+// The member of that name, or nullopt for any other text.
+std::optional<HumanScript::Head> ParseHead(std::string_view name);
+std::optional<HumanScript::Clothes> ParseClothes(std::string_view name);
+std::optional<HumanScript::Shoes> ParseShoes(std::string_view name);
+std::optional<HumanScript::Weapon> ParseWeapon(std::string_view name);
+
+// Statistics of one item, as the tables of the character model give them.
+struct ShoeStats {
+    float speed;
+    float noise;
+    const char* walkBank;
+    int walkClipsPerFoot;
+    float walkVolume;
+    const char* runBank;
+    int runClipsPerFoot;
+};
+const ShoeStats& StatsOf(HumanScript::Shoes shoes);
+float ProtectionOf(HumanScript::Head head);
+float ProtectionOf(HumanScript::Clothes clothes);
+struct WeaponStats {
+    float attackPower;
+    float critChance;
+    const char* weaponType;
+    int handObject;  // index into weaponObjs, -1 for none
+};
+const WeaponStats& StatsOf(HumanScript::Weapon weapon);
+
+// Registers the human types and makes sure a host is there.
+void InstallHumans();
+
+}  // namespace game

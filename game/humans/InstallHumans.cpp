@@ -1,0 +1,26 @@
+#include "engine/core/TypeInfo.h"
+#include "game/humans/AttackButtonScript.h"
+#include "game/humans/HumanHost.h"
+#include "game/humans/HumanScript.h"
+#include "game/humans/NPCScript.h"
+#include "game/humans/Pickups.h"
+#include "game/humans/PlayerScript.h"
+
+namespace game {
+
+void InstallHumans() {
+    ash::TypeOf<HumanScript>();
+    ash::TypeOf<PlayerScript>();
+    ash::TypeOf<NPCScript>();
+    ash::TypeOf<AttackButtonScript>();
+    ash::TypeOf<ThrowColaButtonScript>();
+    ash::TypeOf<ColaScript>();
+    ash::TypeOf<AlcoholScript>();
+    ash::TypeOf<EquipmentScript>();
+    ash::TypeOf<CollectedCoinScript>();
+    ash::TypeOf<TextPopupScript>();
+    ash::TypeOf<BloodPaddleScript>();
+    HumanHost::Get();
+}
+
+}  // namespace game

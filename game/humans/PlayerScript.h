@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "game/humans/HumanScript.h"
+
+namespace ash {
+class FixedJoystick;
+class Rigidbody;
+}  // namespace ash
+
+namespace game {
+
+// A survivor the player can lead: movement from the on-screen stick (or the arrow and WASD keys)
+// in every physics step, the inventory, pickups on trigger contact, the weapon button, the throw
+// of a cola can, the noise bar, and the automatic defence of a survivor nobody steers.
+class PlayerScript : public HumanScript {
+    ASH_COMPONENT(PlayerScript)
+
+public:
+    enum class Personage { Jason = 0, Emily = 1, Bill = 2 };
+
+    Personage personage = Personage::Jason;
+    bool canMove = true;
+    ash::Ref<ash::FixedJoystick> fixedJoystick;
+    ash::Ref<ash::Rigidbody> rb;
+    bool haveKey = false;
+    bool notControlled = false;  // the other survivor of a two-survivor level
+    // [0] melee weapon name, [1] "Revolver" when carried, [2] "Shotgun" when carried; "" not yet.
+    std::vector<std::string> weapons = {"Fist", "", ""};
+    bool equipmentTaken = false;  // 0.8 s lock between equipment pickups
+    int karma = 0;
+    int cola = 0;            // cans carried, 0..5
+    int lightSourceNum = 0;  // index into lightSourceObjs
+    bool haveMagnumSilencer = false;
+    bool haveShotgunSilencer = false;
+    bool noRun = false;
+    bool noKeyPopup = false;  // 1.5 s lock of the missing-key popup
+    ash::Coroutine cor;       // the running noise-bar routine
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(ash::Collider& other) override;
+
+    void WeaponButtonSetup();
+    void SetCurrentWeaponIfFightOrMelee(const std::string& setWeapon);
+    void ChangeWeaponPlayer();
+    void PickUpSound(ash::GameObject* obj);
+    void SetNoiseBar(float noise);
+    void CheckWear(const std::string& currentWear, const std::string& wearType, ash::GameObject* pickUpObj);
+    void CheckMeleeWeapon(ash::GameObject* pickUpObj, const std::string& meleeWeapon);
+    void LightSourcePickUp(ash::GameObject* pickUpObj);
+
+    void LoadHeadModel() override;
+    void LoadBodyModel() override;
+    void SetHeadModel(const std::string& maleModel, const std::string& femaleModel);
+    void SetBodyModel(const std::string& maleModel, const std::string& femaleModel);
+
+    // Animation events.
+    void AnimationDone() override { animDone = true; }
+    void ThrowAnimation();
+    void ThrowAnimDone() { canMove = true; }
+
+    ash::Routine EndAnimationRoutine();
+    ash::Routine NoiseBarRoutine(float noise);
+    ash::Routine PlayerDefenseRoutine();
+    ash::Routine EquipmentTakenRoutine();
+    ash::Routine NoKeyPopupReleaseRoutine();
+
+    // The stick's axes this step.
+    ash::Vector2 StickAxes() const;
+
+protected:
+    Weapon FallbackWeapon() const override;
+
+private:
+    void PickUpFirearm(ash::GameObject* obj, int slot, const char* weaponName, const char* ammoKey);
+    void ShowAmmo(int count);
+};
+
+}  // namespace game
