@@ -181,20 +181,20 @@ protected:
 TEST_F(PoseTest, WalkingSwingsLegsInTurnAndDeathsLayTheBodyDown) {
     GameObject* c = BuildHumanoid("Walker", "Male");
     auto* poser = c->GetComponent<HumanoidPoser>();
-    poser->Pose({"Walk", "", 0.25f});
+    poser->Pose({"Walk", "", 0.25f, ""});
     float lz = Z(c, HumanoidBones::kLeftFoot), rz = Z(c, HumanoidBones::kRightFoot);
     EXPECT_GT(lz - rz, 0.3f);  // left foot forward, right back
-    poser->Pose({"Walk", "", 0.75f});
+    poser->Pose({"Walk", "", 0.75f, ""});
     EXPECT_GT(Z(c, HumanoidBones::kRightFoot) - Z(c, HumanoidBones::kLeftFoot), 0.3f);
 
-    poser->Pose({"Idle", "", 0});
+    poser->Pose({"Idle", "", 0, ""});
     EXPECT_GT(Y(c, HumanoidBones::kHead), 1.5f);
     for (const char* death : {"Death A", "Death B", "Death C", "Death D"}) {
-        poser->Pose({death, "", 1.0f});
+        poser->Pose({death, "", 1.0f, ""});
         EXPECT_LT(Y(c, HumanoidBones::kHead), 0.45f) << death;
         EXPECT_GT(Y(c, HumanoidBones::kHead), -0.05f) << death;  // on the floor, not under it
     }
-    poser->Pose({"WakeUp", "", 1.0f});
+    poser->Pose({"WakeUp", "", 1.0f, ""});
     EXPECT_GT(Y(c, HumanoidBones::kHead), 1.5f);
 }
 
@@ -202,7 +202,7 @@ TEST_F(PoseTest, TheEyeStaysLevelAndAStateSourceDrivesThePose) {
     GameObject* z = BuildHumanoid("Zombie", "Zombie");
     z->transform()->SetEulerAngles({0, 40, 0});
     auto* poser = z->GetComponent<HumanoidPoser>();
-    poser->Pose({"Bite", "", 0.5f});
+    poser->Pose({"Bite", "", 0.5f, ""});
     Vector3 f = z->transform()->Find(HumanoidBones::kEye)->forward();
     EXPECT_NEAR(f.y, 0, 1e-4f);
     EXPECT_NEAR(Vector3::Angle(f, z->transform()->forward()), 0, 0.1f);

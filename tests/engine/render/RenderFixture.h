@@ -14,15 +14,17 @@
 
 namespace rendertest {
 
-// One hidden window (and its OpenGL context) for the whole test program.
+// One hidden window (and its OpenGL context) for the whole test program. It is kept to the very
+// end on purpose: closing it at exit unloads the system's GL driver, whose own small allocations
+// the leak checker would then report as ours.
 inline ash::Window* Display() {
-    static std::unique_ptr<ash::Window> window = [] {
+    static ash::Window* window = [] {
         ash::Window::Options o;
         o.hidden = true;
         o.vsync = false;
-        return ash::Window::Open(o);
+        return ash::Window::Open(o).release();
     }();
-    return window.get();
+    return window;
 }
 
 // Pictures the tests draw are kept here for a person to look at.

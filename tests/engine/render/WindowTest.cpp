@@ -104,3 +104,10 @@ TEST_F(WindowTest, FocusLossPausesAndClosingEndsTheLoop) {
 }
 
 }  // namespace
+
+// System libraries keep a few allocations they never free: the desktop bus library SDL's video
+// start-up opens, and Mesa's software rasteriser with the LLVM code it compiles for each shader
+// variant. They are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+}
