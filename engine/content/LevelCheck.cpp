@@ -1,7 +1,6 @@
 #include "engine/content/LevelCheck.h"
 
 #include <cmath>
-#include <deque>
 #include <set>
 
 #include "engine/content/PrefabLibrary.h"
@@ -248,11 +247,10 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
         return errors;
     }
     std::vector<uint8_t> seen(g.walkable.size(), 0);
-    std::deque<std::pair<int, int>> open{{sx, sy}};
+    std::vector<int> open{sy * g.width + sx};
     seen[static_cast<size_t>(sy * g.width + sx)] = 1;
-    while (!open.empty()) {
-        auto [x, y] = open.front();
-        open.pop_front();
+    for (size_t next = 0; next < open.size(); ++next) {
+        int x = open[next] % g.width, y = open[next] / g.width;
         const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (auto& d : dirs) {
             int nx = x + d[0], ny = y + d[1];
@@ -260,7 +258,7 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
             // No cutting corners between two blocked sub-cells.
             if (d[0] && d[1] && (!g.Walkable(x + d[0], y) || !g.Walkable(x, y + d[1]))) continue;
             seen[static_cast<size_t>(ny * g.width + nx)] = 1;
-            open.emplace_back(nx, ny);
+            open.push_back(ny * g.width + nx);
         }
     }
     // A place counts as reached when the survivor gets within its clearance of it (touching it).
