@@ -8,18 +8,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "game/core/AssetsHolder.h"
 #include "game/persistence/SaveClass.h"
 #include "game/persistence/SaveStore.h"
+#include "game/ui/GameMenuHandler.h"
 
 namespace ash {
-class NavMeshSurface;
 struct Scene;
 }  // namespace ash
 
 namespace game {
 
-class AssetsHolder;
-class GameMenuHandler;
 class PlayerScript;
 
 // The spine of play, on the scene object "GameManager" of every level. The first one created in a

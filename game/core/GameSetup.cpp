@@ -10,6 +10,21 @@
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 
+// The engine modules a level is made of; each is part of the build once its folder has landed.
+#if __has_include("engine/physics/Physics.h")
+#include "engine/physics/Physics.h"
+#define ASH_GAME_HAS_PHYSICS 1
+#endif
+#if __has_include("engine/nav/NavMesh.h")
+#include "engine/nav/NavMesh.h"
+#define ASH_GAME_HAS_NAV 1
+#endif
+#if __has_include("engine/anim/AnimationSystem.h")
+#include "engine/anim/AnimationSystem.h"
+#define ASH_GAME_HAS_ANIM 1
+#endif
+#include "game/core/CoreRegistration.h"
+
 namespace game {
 
 namespace {
@@ -25,7 +40,7 @@ LevelFileOverride& Override() {
 }
 
 bool BuildGameScene(int buildIndex) {
-    if (buildIndex == 0) return true;  // the loader scene has no objects of its own yet
+    if (buildIndex == 0) return BuildLoaderScene();
     std::string path = buildIndex == Override().level ? Override().path : LevelPath(buildIndex);
     ash::ContentError err;
     ash::LevelKit kit;
@@ -58,7 +73,19 @@ std::string LevelPath(int level) {
 }
 
 void RegisterGame() {
+    // Simulation modules run headless as well as in a window; rendering, audio and the interface
+    // are installed by the program that shows and plays them.
+#ifdef ASH_GAME_HAS_PHYSICS
+    ash::InstallPhysics();
+#endif
+#ifdef ASH_GAME_HAS_NAV
+    ash::InstallNavigation();
+#endif
+#ifdef ASH_GAME_HAS_ANIM
+    ash::InstallAnimation();
+#endif
     ash::InstallContent();
+    RegisterCoreComponents();
     ash::SceneManager::SetBuilder(BuildGameScene, kSceneCount);
 }
 

@@ -1,0 +1,84 @@
+#include "game/audio/SoundManager.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/GameSetup.h"
+#include "game/persistence/FileSave.h"
+#include "game/persistence/PrefKeys.h"
+#include "tests/game/core/GameManagerTestSupport.h"
+
+namespace gmtest {
+namespace {
+
+enum class Saved { Nothing, Level37, Unreadable, Level0 };
+struct LoaderCase {
+    Saved saved;
+    int opened;
+};
+class LoaderScene : public GameManagerTest, public ::testing::WithParamInterface<LoaderCase> {};
+
+TEST_P(LoaderScene, OpensTheSavedLevelOrLevelOne) {
+    switch (GetParam().saved) {
+        case Saved::Nothing: break;
+        case Saved::Level37: ASSERT_TRUE(Store().SaveGameWithSaveClass(Record(37, 0))); break;
+        case Saved::Level0: ASSERT_TRUE(Store().SaveGameWithSaveClass(Record(0, 0))); break;
+        case Saved::Unreadable:
+            ASSERT_TRUE(game::SaveSystem::FileSave(game::SaveSystem::FileFormat::Xml)
+                            .WriteToFile(Store().FilePath(), "AAAA"));
+            break;
+    }
+    DefineLevel(1, LevelSpec{});
+    DefineLevel(37, LevelSpec{});
+    UseRealLoader();
+    Load(0);
+    Frames(1);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, GetParam().opened);
+    ASSERT_TRUE(GM());
+    EXPECT_TRUE(ash::GameObject::Find("Characters/PlayerJason"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, LoaderScene,
+                         ::testing::Values(LoaderCase{Saved::Nothing, 1}, LoaderCase{Saved::Level37, 37},
+                                           LoaderCase{Saved::Unreadable, 1}, LoaderCase{Saved::Level0, 1}));
+
+// The real level files and prefabs: the manager, the registry and the sound manager are there and
+// the level start has run.
+class GameLevelStart : public ashtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+        ash::PlayerPrefs::DeleteAll();
+        game::RegisterGame();
+    }
+    void TearDown() override {
+        ash::PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(GameLevelStart, LevelOneStartsWithItsManagers) {
+    ASSERT_TRUE(game::StartRun(1, ""));
+    Frames(2);
+    game::GameManagerScript* gm = game::GameManagerScript::instance();
+    ASSERT_TRUE(gm);
+    EXPECT_EQ(gm->gameObject(), ash::GameObject::Find("GameManager"));
+    EXPECT_TRUE(game::SoundManager::instance());
+    EXPECT_TRUE(game::SoundManager::instance()->soundSource);
+    EXPECT_TRUE(gm->AH);
+    EXPECT_EQ(gm->player.Get(), ash::GameObject::Find("Characters/PlayerJason"));
+    EXPECT_TRUE(gm->navMeshSurface);
+    EXPECT_FALSE(gm->zombieList.empty());
+    EXPECT_EQ(game::PrefKeys::levelRun.Get(), 1);
+    EXPECT_TRUE(gm->noSave);
+    EXPECT_EQ(gm->lightMode, 0);
+}
+
+TEST_F(GameLevelStart, TheLoaderOpensLevelOneWithoutASave) {
+    ASSERT_TRUE(game::StartRun(-1, ""));
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 0);
+    Frames(1);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_TRUE(game::GameManagerScript::instance());
+}
+
+}  // namespace
+}  // namespace gmtest
