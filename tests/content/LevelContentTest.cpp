@@ -203,4 +203,22 @@ TEST_F(LevelContentTest, ProgramExitsWithStatusOneOnABadLevel) {
     EXPECT_EQ(WEXITSTATUS(std::system((base + "--level-file " + TestLevel("dark.json") + " > /dev/null 2>&1").c_str())), 0);
 }
 
+// The map renderer draws a level to a PNG of 16 pixels per cell.
+TEST_F(LevelContentTest, MapRendererWritesThePicture) {
+    fs::path tool = BuildTool("levelmap");
+    if (tool.empty()) GTEST_SKIP() << "levelmap is not built next to the tests";
+    std::string png = TempDir() + "/doors.png";
+    ASSERT_EQ(std::system((tool.string() + " " + TestLevel("doors.json") + " " + png + " > /dev/null").c_str()), 0);
+    std::ifstream in(png, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    ASSERT_EQ(in.gcount(), 24);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG");
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_EQ(be32(16), 14 * 16);  // width: 14 cells
+    EXPECT_EQ(be32(20), 14 * 16);  // height: 14 rows
+    // A level it cannot read gives status 1.
+    EXPECT_NE(std::system((tool.string() + " /nonexistent.json " + png + " 2> /dev/null").c_str()), 0);
+}
+
 }  // namespace
