@@ -9,6 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/GameManagerScript.h"
 #include "game/humans/Pickups.h"
 #include "game/humans/PlayerScript.h"
 
@@ -50,7 +54,48 @@ std::vector<ash::AnimationClipPtr> Clips(const char* idle, const char* walk, con
     return {ash::AnimationLibrary::Clip(idle), ash::AnimationLibrary::Clip(walk), ash::AnimationLibrary::Clip(run)};
 }
 
+GameManagerScript* GM() { return GameManagerScript::instance(); }
+
+// The sound manager's bank of that name.
+const SoundManager::Clips* BankOf(SoundManager& sm, std::string_view name) {
+    using C = SoundManager::Clips SoundManager::*;
+    static const std::pair<std::string_view, C> kBanks[] = {
+        {"H_WalkFlipFlopsSounds", &SoundManager::H_WalkFlipFlopsSounds},
+        {"H_RunFlipFlopsSounds", &SoundManager::H_RunFlipFlopsSounds},
+        {"H_WalkBootsSounds", &SoundManager::H_WalkBootsSounds},
+        {"H_RunBootsSounds", &SoundManager::H_RunBootsSounds},
+        {"H_WalkHHSounds", &SoundManager::H_WalkHHSounds},
+        {"H_RunHHSounds", &SoundManager::H_RunHHSounds},
+        {"H_WalkSneakersSounds", &SoundManager::H_WalkSneakersSounds},
+        {"H_RunSneakersSounds", &SoundManager::H_RunSneakersSounds},
+        {"H_WalkMoccasinsSounds", &SoundManager::H_WalkMoccasinsSounds},
+        {"H_RunMoccasinsSounds", &SoundManager::H_RunMoccasinsSounds},
+        {"UISounds", &SoundManager::UISounds},
+        {"doorSounds", &SoundManager::doorSounds},
+        {"canSounds", &SoundManager::canSounds},
+        {"miscSounds", &SoundManager::miscSounds},
+    };
+    for (const auto& [n, member] : kBanks)
+        if (n == name) return &(sm.*member);
+    return nullptr;
+}
+
 }  // namespace
+
+int HumanHost::Level() const { return GM() ? GM()->level : level; }
+float HumanHost::JasonHealthAfterWound() const { return GM() ? GM()->JasonHealthAfterWound : jasonHealthAfterWound; }
+bool HumanHost::DisableInput() const { return GM() ? GM()->disableInput : disableInput; }
+void HumanHost::SetDisableInput(bool on) { (GM() ? GM()->disableInput : disableInput) = on; }
+bool HumanHost::TwoPlayers() const { return GM() ? GM()->twoPlayers : twoPlayers; }
+bool HumanHost::ExitDoorOpened() const { return GM() ? GM()->exitDoorOpened : exitDoorOpened; }
+bool HumanHost::UnlockingDoor() const { return GM() ? GM()->unlockingDoor : unlockingDoor; }
+void HumanHost::SetUnlockingDoor(bool on) { (GM() ? GM()->unlockingDoor : unlockingDoor) = on; }
+void HumanHost::SetAlcohol(bool on) { (GM() ? GM()->isAlcohol : isAlcohol) = on; }
+ash::GameObject* HumanHost::Player() const { return GM() ? GM()->player.Get() : player.Get(); }
+float HumanHost::SoundVolume() const {
+    SoundManager* sm = SoundManager::instance();
+    return sm ? sm->masterSoundVolume : soundVolume;
+}
 
 HumanHost& HumanHost::Get() {
     auto& h = Installed();
@@ -60,7 +105,16 @@ HumanHost& HumanHost::Get() {
 
 void HumanHost::Install(std::shared_ptr<HumanHost> host) { Installed() = std::move(host); }
 
-void HumanHost::AddCoin() { ++coins; }
+void HumanHost::AddCoin() {
+    GameManagerScript* gm = GM();
+    if (!gm) {
+        ++coins;
+        return;
+    }
+    ++gm->coins;
+    if (AssetsHolder* ah = gm->AH.Get())
+        if (ash::Text* t = ah->coinsText.Get()) t->text = std::to_string(gm->coins);
+}
 
 void HumanHost::AddNoiseObjectToList(ash::GameObject* source, float loudness) {
     // The zombies' hearing lives with the game manager; the stand-in only feeds the noise bar of
@@ -82,14 +136,16 @@ void HumanHost::DisappearToNextLevelRoutine(ash::GameObject* door) {
 void HumanHost::CoinCollectRoutine(ash::GameObject* coinPile) {
     if (!coinPile) return;
     auto* e = coinPile->GetComponent<EquipmentScript>();
-    coins += e ? e->bullets : 1;
+    for (int i = 0; i < (e ? e->bullets : 1); ++i) AddCoin();
     ash::Destroy(coinPile);
 }
 
 void HumanHost::SetButtonsActive(bool) {}
 
 ash::AudioClipPtr HumanHost::Clip(std::string_view bank, int index) {
-    const auto& clips = ash::SoundBanks::Default().Bank(bank);
+    const SoundManager::Clips* managed = nullptr;
+    if (SoundManager* sm = SoundManager::instance()) managed = BankOf(*sm, bank);
+    const auto& clips = managed ? *managed : ash::SoundBanks::Default().Bank(bank);
     if (index < 0 || index >= static_cast<int>(clips.size())) return nullptr;
     return clips[static_cast<size_t>(index)];
 }
@@ -97,6 +153,13 @@ ash::AudioClipPtr HumanHost::Clip(std::string_view bank, int index) {
 void HumanHost::PlaySound(std::string_view bank, int index, float volume, bool randomPitch) {
     ash::AudioClipPtr clip = Clip(bank, index);
     if (!clip) return;
+    if (SoundManager* sm = SoundManager::instance()) {
+        if (randomPitch)
+            sm->RandomizeSfx(volume, {clip});
+        else
+            sm->PlaySingle(volume, clip);
+        return;
+    }
     static ash::Ref<ash::AudioSource> source;
     if (!source) {
         auto* g = ash::GameObject::Create("HumanSounds");
@@ -107,6 +170,29 @@ void HumanHost::PlaySound(std::string_view bank, int index, float volume, bool r
 }
 
 const HumanAssets& HumanHost::Assets() {
+    // The level's assets holder, when the game manager has one.
+    if (GameManagerScript* gm = GM())
+        if (AssetsHolder* ah = gm->AH.Get()) {
+            if (connected_.Get() != ah) {
+                connected_ = ah;
+                held_ = HumanAssets{};
+                held_.keyStarParticle = ah->keyStarParticle;
+                held_.colaTemplate = ah->colaTemplate;
+                held_.pickUpObjTemplates = ah->pickUpObjTemplates;
+                held_.pickUpModelTemplates = ah->pickUpModelTemplates;
+                held_.weaponButtonSprites = ah->weaponButtonSprites;
+                held_.lightSourceSprites = ah->lightSourceSprites;
+                held_.noiseBarGreenFill = ah->noiseBarGreenFill;
+                if (ash::Image* plus = ah->plusImage.Get()) held_.plusImage = plus->gameObject();
+                held_.maleFightAnimClip = ah->maleFightAnimClip;
+                held_.femaleFightAnimClip = ah->femaleFightAnimClip;
+                held_.maleMeleeAnimClip = ah->maleMeleeAnimClip;
+                held_.femaleMeleeAnimClip = ah->femaleMeleeAnimClip;
+                held_.malePrimaryAnimClip = ah->malePrimaryAnimClip;
+                held_.femalePrimaryAnimClip = ah->femalePrimaryAnimClip;
+            }
+            return held_;
+        }
     if (!assetsLoaded) {
         assetsLoaded = true;
         for (const char* p : kPickUpObjPrefabs) assets.pickUpObjTemplates.push_back(TemplateOf(p));

@@ -39,10 +39,11 @@ struct HumanAssets {
     std::vector<ash::AnimationClipPtr> malePrimaryAnimClip, femalePrimaryAnimClip;
 };
 
-// What the people of a level ask of the game manager, the menu handler and the sound manager,
-// gathered behind one interface so the humans run on their own in tests and the level set-up can
-// connect the real managers in one place. The built-in stand-in keeps the manager's state itself,
-// plays sounds from the sound banks and finds its templates in the content prefabs.
+// What the people of a level ask of the game manager, the assets holder, the menu handler and the
+// sound manager, gathered behind one interface: the humans reach the managers only through here.
+// The built-in host uses the level's game manager, assets holder and sound manager when they
+// exist; without them (tools, tests of a bare scene) it keeps the manager's state itself, plays
+// sounds from the sound banks and finds its templates in the content prefabs.
 class HumanHost {
 public:
     virtual ~HumanHost() = default;
@@ -51,22 +52,22 @@ public:
     static HumanHost& Get();
     static void Install(std::shared_ptr<HumanHost> host);
 
-    // Game manager state.
-    virtual int Level() const { return level; }
-    virtual float JasonHealthAfterWound() const { return jasonHealthAfterWound; }
-    virtual bool DisableInput() const { return disableInput; }
-    virtual void SetDisableInput(bool on) { disableInput = on; }
-    virtual bool TwoPlayers() const { return twoPlayers; }
-    virtual bool ExitDoorOpened() const { return exitDoorOpened; }
-    virtual bool UnlockingDoor() const { return unlockingDoor; }
-    virtual void SetUnlockingDoor(bool on) { unlockingDoor = on; }
-    virtual void SetAlcohol(bool on) { isAlcohol = on; }
+    // Game manager state: the level's game manager when there is one, else the stand-in's own.
+    virtual int Level() const;
+    virtual float JasonHealthAfterWound() const;
+    virtual bool DisableInput() const;
+    virtual void SetDisableInput(bool on);
+    virtual bool TwoPlayers() const;
+    virtual bool ExitDoorOpened() const;
+    virtual bool UnlockingDoor() const;
+    virtual void SetUnlockingDoor(bool on);
+    virtual void SetAlcohol(bool on);
     // Books one collected coin and shows the new total on the coin counter.
     virtual void AddCoin();
     // The survivor being steered.
-    virtual ash::GameObject* Player() const { return player.Get(); }
+    virtual ash::GameObject* Player() const;
     // Master sound volume, 0..1.
-    virtual float SoundVolume() const { return soundVolume; }
+    virtual float SoundVolume() const;
 
     // Game manager operations.
     virtual void AddNoiseObjectToList(ash::GameObject* source, float loudness);
@@ -99,6 +100,10 @@ public:
     ash::Ref<ash::GameObject> player;
     HumanAssets assets;
     bool assetsLoaded = false;  // the stand-in fills `assets` from the prefabs on first use
+
+private:
+    ash::Ref<ash::Object> connected_;  // the assets holder `held_` was taken from
+    HumanAssets held_;
 };
 
 }  // namespace game
