@@ -1,0 +1,247 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/render/Mesh.h"
+
+namespace ash {
+class Animator;
+class AudioSource;
+class CapsuleCollider;
+class Collider;
+class NavMeshAgent;
+}  // namespace ash
+
+namespace game {
+
+// One zombie: an explicit state machine driven by the per-frame update, a few timed routines and
+// contacts, plus the scan loop that sees and hears every 0.2 s and the view cone drawn on the floor.
+// Every change of `state` goes through one of the Enter… operations, which log the switch when
+// `logStates` is on.
+class ZombieScript : public ash::Component {
+    ASH_COMPONENT(ZombieScript)
+
+public:
+    using Obj = ash::Ref<ash::GameObject>;
+
+    enum class State : int32_t {
+        idle = 0,
+        walkingToEat = 1,
+        patrol = 2,
+        rotate = 3,
+        chase = 4,
+        checkPos = 5,
+        prowl = 6,
+        attack = 7,
+        eat = 8,
+        obstacleBreak = 9,
+    };
+
+    struct ViewCastInfo {
+        bool hit = false;
+        ash::Vector3 point;
+        float dst = 0.0f;
+        float angle = 0.0f;  // world yaw of the ray, degrees
+        ViewCastInfo() = default;
+        ViewCastInfo(bool _hit, const ash::Vector3& _point, float _dst, float _angle)
+            : hit(_hit), point(_point), dst(_dst), angle(_angle) {}
+    };
+    struct EdgeInfo {
+        ash::Vector3 pointA;  // last point on the near side, zero when none
+        ash::Vector3 pointB;  // first point on the far side, zero when none
+        EdgeInfo() = default;
+        EdgeInfo(const ash::Vector3& _pointA, const ash::Vector3& _pointB) : pointA(_pointA), pointB(_pointB) {}
+    };
+
+    // Authored and run-time fields, in the order the level data lists them.
+    std::string zombieName = "Zombie";
+    State state = State::idle;
+    std::vector<Obj> waypoints;
+    int health = 0;
+    float speed = 1.0f;
+    float hunger = 0.0f;  // 0 sated .. 1 starving
+    float attackStrength = 1.0f;
+    bool haveRightBoot = false;
+    bool haveLeftBoot = false;
+    bool haveHelmet = false;
+    bool agentIsStopped = false;
+    bool knockdown = false;
+    bool isDead = false;
+    bool isCheckPos = false;
+    bool stayIdle = false;
+    bool reanimated = false;
+    bool justBrokeTheDoor = false;
+    bool walkInDark = false;
+    bool canSeeInDark = false;
+    bool stayIdleWhenLightOn = false;
+    int waypointNum = 0;
+    ash::Vector3 targetWP;
+    ash::Ref<ash::CapsuleCollider> mainCollider;
+    Obj torso;
+    Obj headObj;
+    Obj leftThigh;
+    Obj rightThigh;
+    std::string animHit = "animDone";
+    bool isPause = false;
+    bool isEatPause = false;
+    int obstacleTimer = 0;
+    Obj obstacle;
+    ash::Vector3 zombiePos;
+    ash::Vector3 obstaclePos;
+    int prowlTimer = 0;
+    bool checkPosBreaker = false;
+    bool doCollisionOnce = false;
+    ash::Ref<ash::NavMeshAgent> agent;
+    ash::NavMeshPath path;
+    float defaultNMSpeed = 0.0f;
+    ash::Vector3 pathDirection;
+    ash::Vector3 rotateDirection;
+    Obj targetToChase;
+    int memoryOftargetToChase = 0;
+    Obj attackTarget;
+    Obj bodyToEat;
+    std::vector<Obj> listOfHearedObjects;
+    ash::Vector3 lastKnownTargetPos;
+    ash::Vector3 prowlPos;
+    Obj hearSign;
+    ash::Ref<ash::AudioSource> eatAudioSource;
+    ash::Ref<ash::Animator> anim;
+    float viewRadius = 5.0f;
+    float defaultViewRadius = 5.0f;
+    float viewAngle = 90.0f;
+    int targetMask = 0;
+    int obstacleSoundMask = 0;
+    int destroyableObstacleMask = 0;
+    std::vector<Obj> visibleTargets;
+    float meshResolution = 0.1f;
+    int edgeResolveIterations = 4;
+    float edgeDstThreshold = 0.5f;
+    Obj viewMeshFilter;
+    ash::MeshPtr viewMesh;
+    // Development switch: write every state change to the log.
+    bool logStates = false;
+
+    // Operations other components call.
+    void StopAgent(bool isStopped);
+    void PatrolOrProwl();
+    void StopAllMovingAnims();
+    void ChaseRunTo(const ash::Vector3& pos);
+    void CheckPosWalkTo(const ash::Vector3& pos);
+    void StopCheckPosZombieOnTheWay(ash::GameObject* zombie);
+    float HungerMultiplier() const;
+    float SetNMSpeed(float multiplier) const;
+
+    // Movement helpers.
+    ash::Vector3 GetDirectionZeroY(const ash::Vector3& target) const;
+    ash::Vector3 LastKnownTargetPosNavMesh(const ash::Vector3& pos) const;
+    float AngleToTarget();
+    void RotateToDir(const ash::Vector3& dirTo);
+    void CheckPos();
+    void StopProwl();
+
+    // Timed routines.
+    ash::Routine PatrolRoutine();
+    ash::Routine ProwlRoutine();
+    ash::Routine LookAroundRoutine();
+    ash::Routine ChaseRoutine();
+    ash::Routine CheckPosBreakerRoutine();
+    ash::Routine ReleaseDoCollisionOnce();
+    ash::Routine FindTargetsWithDelay();
+    ash::Routine HearSomethingSign();
+    // Leaves a body being eaten and the walk to one (the eating rules build on these).
+    ash::Routine CheckIfEatRoutine();
+    ash::Routine WalkingToEatRoutine();
+
+    // Perception.
+    void CheckFOV();
+    void CheckHearSounds();
+    void ProwlProgressCheck();
+    // Obstacle probe of the scan loop; breaking doors and furniture fills it in.
+    void CheckObstaclesFOV() {}
+    // Takes hold of a human (the fight fills in the rest).
+    void GrabHuman(ash::GameObject* human);
+
+    // View cone.
+    void DrawFieldOfView();
+    ViewCastInfo ViewCast(float globalAngle);
+    EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast);
+    ash::Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
+    // Rays cast for the cone since the zombie was made (diagnostics and benchmarks).
+    uint64_t viewRaysCast() const { return viewRays_; }
+    // Whether the cone was rebuilt (rather than reused) in the latest frame.
+    bool viewMeshRebuilt() const { return viewRebuilt_; }
+
+    // Sound hooks of the animation events.
+    void WalkSound(const std::string& foot);
+    void RunSound(const std::string& foot);
+
+    // Whether the hearing sign is showing now.
+    bool HearSignShowing() const { return static_cast<bool>(hearSign); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnCollisionEnter(const ash::Collision& collision) override;
+
+    // The named transitions of the state machine.
+    void EnterIdle(const char* why);
+    void EnterRotate(const char* why);
+    void EnterPatrol();
+    void EnterProwl();
+    void EnterCheckPos();
+    void EnterChase(const char* why);
+    void EnterAttack();
+    void EnterWalkingToEat();
+    void EnterEat();
+
+private:
+    void SetState(State next, const char* why);
+    void SetAnim(const char* flag, bool on);
+    void TurnAlongPath();
+    void UpdateWalkingToEat();
+    void UpdatePatrol();
+    void UpdateRotate();
+    void UpdateChase();
+    void UpdateCheckPos();
+    void UpdateProwl();
+    void UpdateAttack();
+    bool SeesInto(const ash::Vector3& eye, const ash::Vector3& point, ash::Vector3& dir, float& dist) const;
+    // The nearest hit of a cone ray among the obstacles gathered for this frame.
+    bool ConeRay(const ash::Vector3& origin, const ash::Vector3& dir, float maxDistance, ash::Vector3& point,
+                 float& dst);
+    bool ConeUnchanged(const ash::Vector3& eye, float yaw);
+
+    ash::Vector3 prowlCheckPos_;
+    uint64_t viewRays_ = 0;
+    bool viewRebuilt_ = false;
+    bool drawing_ = false;
+    // The surroundings the cone was last built for: eye, yaw, settings and each nearby obstacle with
+    // its transform's change stamp and switch state.
+    struct ConeKey {
+        ash::Vector3 eye;
+        float yaw = 0.0f, radius = 0.0f, angle = 0.0f, resolution = 0.0f, threshold = 0.0f;
+        int iterations = 0, mask = 0;
+        std::vector<uint64_t> obstacles;
+        bool valid = false;
+    };
+    ConeKey coneKey_;
+    std::vector<ash::Collider*> coneObstacles_;
+    std::vector<uint64_t> coneSignature_;
+    std::vector<ash::Vector3> conePoints_;
+    std::vector<ash::Collider*> overlap_;
+};
+
+const char* ToName(ZombieScript::State s);
+
+// Registers the zombie types so that content can name them.
+void InstallZombies();
+
+}  // namespace game

@@ -1,0 +1,106 @@
+#include "game/zombies/ZombieWorld.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/ui/Toggle.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/GameManagerScript.h"
+#include "game/core/NoisePropagation.h"
+#include "game/humans/PlayerScript.h"
+
+namespace game {
+
+namespace {
+
+std::shared_ptr<ZombieWorld>& Installed() {
+    static std::shared_ptr<ZombieWorld> w;
+    return w;
+}
+
+GameManagerScript* GMS() { return GameManagerScript::instance(); }
+
+const SoundManager::Clips* Bank(SoundManager& sm, std::string_view bank) {
+    if (bank == "zombieHearSounds") return &sm.zombieHearSounds;
+    if (bank == "zombieChaseSounds") return &sm.zombieChaseSounds;
+    if (bank == "disappointmentSounds") return &sm.disappointmentSounds;
+    if (bank == "zombieEatingSounds") return &sm.zombieEatingSounds;
+    if (bank == "zombieBurpSounds") return &sm.zombieBurpSounds;
+    if (bank == "Z_WalkBootsSounds") return &sm.Z_WalkBootsSounds;
+    if (bank == "Z_RunBootsSounds") return &sm.Z_RunBootsSounds;
+    if (bank == "Z_WalkBareSounds") return &sm.Z_WalkBareSounds;
+    if (bank == "Z_RunBareSounds") return &sm.Z_RunBareSounds;
+    return nullptr;
+}
+
+}  // namespace
+
+ZombieWorld& ZombieWorld::Get() {
+    auto& w = Installed();
+    if (!w) w = std::make_shared<ZombieWorld>();
+    return *w;
+}
+
+void ZombieWorld::Install(std::shared_ptr<ZombieWorld> world) { Installed() = std::move(world); }
+
+int ZombieWorld::LightMode() const { return GMS() ? GMS()->lightMode : lightMode; }
+int ZombieWorld::ObstacleVisualMask() const { return GMS() ? GMS()->obstacleVisualMask : obstacleVisualMask; }
+int ZombieWorld::ZombieMask() const { return GMS() ? GMS()->zombieMask : zombieMask; }
+bool ZombieWorld::NavMeshReady() const { return GMS() ? static_cast<bool>(GMS()->navMeshSurface) : navMeshReady; }
+std::vector<ZombieWorld::Obj>& ZombieWorld::ZombieList() { return GMS() ? GMS()->zombieList : zombieList; }
+ash::GameObject* ZombieWorld::Player() const { return GMS() ? GMS()->player.Get() : player.Get(); }
+
+bool ZombieWorld::NoiseBarOff() const {
+    if (auto* gm = GMS()) {
+        AssetsHolder* ah = gm->AH.Get();
+        ash::Toggle* t = ah ? ah->turnOffNoiseBarToggle.Get() : nullptr;
+        return t && t->isOn();
+    }
+    return noiseBarOff;
+}
+
+void ZombieWorld::SetNoiseBar(ash::GameObject* p, float noisiness) {
+    noiseBar.push_back(noisiness);
+    if (auto* ps = p ? p->GetComponent<PlayerScript>() : nullptr) ps->SetNoiseBar(noisiness);
+}
+
+void ZombieWorld::AddNoiseObjectToList(ash::GameObject* obj, float noisiness) {
+    if (!obj) return;
+    if (obj == Player() && !NoiseBarOff()) SetNoiseBar(obj, noisiness);
+    noise::AddNoiseObjectToList(ZombieList(), obj, noisiness);
+}
+
+void ZombieWorld::AddGunshotNoiseToList(ash::GameObject* obj, float noisiness) {
+    if (!obj) return;
+    if (obj == Player() && !NoiseBarOff()) SetNoiseBar(obj, noisiness);
+    noise::AddGunshotNoiseToList(ZombieList(), obj, noisiness);
+}
+
+ash::Vector3 ZombieWorld::RandomNavSphere(const ash::Vector3& origin, float dist, int layermask) {
+    return noise::RandomNavSphere(origin, dist, layermask);
+}
+
+void ZombieWorld::RandomizeSfx(float volMultiplier, std::string_view bank) {
+    soundsPlayed.emplace_back(bank);
+    if (auto* sm = SoundManager::instance())
+        if (const auto* clips = Bank(*sm, bank)) sm->RandomizeSfx(volMultiplier, *clips);
+}
+
+void ZombieWorld::PlayRandomOn(ash::AudioSource* source, std::string_view bank) {
+    soundsPlayed.emplace_back(bank);
+    auto* sm = SoundManager::instance();
+    const auto* clips = sm ? Bank(*sm, bank) : nullptr;
+    if (!source || !clips || clips->empty()) return;
+    const auto& clip = (*clips)[static_cast<size_t>(ash::Random::Range(0, static_cast<int>(clips->size())))];
+    source->PlayOneShot(clip, sm->masterSoundVolume);
+}
+
+ash::GameObject* ZombieWorld::HearSignTemplate() {
+    if (auto* gm = GMS())
+        if (AssetsHolder* ah = gm->AH.Get()) return ah->hearSignTemplate.Get();
+    return hearSignTemplate.Get();
+}
+
+}  // namespace game

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/SphereCollider.h"
+#include "game/core/NoisePropagation.h"
+#include "tests/game/zombies/ZombieScene.h"
+
+namespace {
+
+using ash::Vector3;
+using zombietest::ZombieTest;
+
+// A zombie of view radius 6 with its ear 1 m up at the origin, and a noise source `distance` m
+// away along x at the same height behind `walls` thin walls.
+class NoiseTest : public ZombieTest {
+protected:
+    void Place(float distance, int walls) {
+        zombie = Zombie({0, 0, 0}, {.viewRadius = 6.0f, .animator = false});
+        source = ash::GameObject::Create("Source");
+        source->transform()->SetPosition({distance, 1.0f, 0.0f});
+        for (int i = 1; i <= walls; ++i)
+            wallList.push_back(Wall({distance * float(i) / float(walls + 1), 1.25f, 0.0f}, {0.02f, 2.5f, 4.0f}));
+    }
+    bool AllWallsClosed() const {
+        for (auto* w : wallList)
+            if (!w->GetComponent<ash::BoxCollider>()->enabled()) return false;
+        return true;
+    }
+    game::ZombieScript* zombie = nullptr;
+    ash::GameObject* source = nullptr;
+    std::vector<ash::GameObject*> wallList;
+};
+
+struct ShotCase {
+    float noisiness;
+    int walls;
+    float distance;
+    bool heard;
+};
+
+class GunshotTest : public NoiseTest, public ::testing::WithParamInterface<ShotCase> {};
+
+TEST_P(GunshotTest, EachWallHalvesTheReachAndIsClosedAgain) {
+    const ShotCase c = GetParam();
+    Place(c.distance, c.walls);
+    game::noise::AddGunshotNoiseToList(world->zombieList, source, c.noisiness);
+    EXPECT_EQ(Hears(zombie, source), c.heard);
+    EXPECT_TRUE(AllWallsClosed());
+}
+
+// A revolver (4) reaches 24 / 12 / 6 / 3 m through 0-3 walls and never through four; the silenced
+// revolver (1.33) 7.98 / 3.99 / 1.995 m and never through three.
+INSTANTIATE_TEST_SUITE_P(Reach, GunshotTest,
+                         ::testing::Values(ShotCase{4.0f, 0, 23.9f, true}, ShotCase{4.0f, 0, 24.1f, false},
+                                           ShotCase{4.0f, 1, 11.9f, true}, ShotCase{4.0f, 1, 12.1f, false},
+                                           ShotCase{4.0f, 2, 5.9f, true}, ShotCase{4.0f, 2, 6.1f, false},
+                                           ShotCase{4.0f, 3, 2.9f, true}, ShotCase{4.0f, 3, 3.1f, false},
+                                           ShotCase{4.0f, 4, 1.0f, false}, ShotCase{1.33f, 0, 7.95f, true},
+                                           ShotCase{1.33f, 0, 8.01f, false}, ShotCase{1.33f, 1, 3.97f, true},
+                                           ShotCase{1.33f, 1, 4.01f, false}, ShotCase{1.33f, 2, 1.98f, true},
+                                           ShotCase{1.33f, 2, 2.01f, false}, ShotCase{1.33f, 3, 1.0f, false}));
+
+TEST_F(NoiseTest, RunningStepIsHeardFromNineMetresButNotBehindAWall) {
+    Place(8.95f, 0);
+    game::noise::AddNoiseObjectToList(world->zombieList, source, 1.5f);
+    EXPECT_TRUE(Hears(zombie, source));
+
+    zombie->listOfHearedObjects.clear();
+    source->transform()->SetPosition({9.05f, 1.0f, 0.0f});
+    game::noise::AddNoiseObjectToList(world->zombieList, source, 1.5f);
+    EXPECT_FALSE(Hears(zombie, source));
+
+    source->transform()->SetPosition({5.0f, 1.0f, 0.0f});
+    Wall({2.5f, 1.25f, 0.0f}, {0.2f, 2.5f, 4.0f});
+    game::noise::AddNoiseObjectToList(world->zombieList, source, 1.5f);
+    EXPECT_FALSE(Hears(zombie, source));
+}
+
+TEST_F(NoiseTest, KnockedDownZombiesAreDeafAndASourceIsListedOncePerScan) {
+    Place(3.0f, 0);
+    zombie->knockdown = true;
+    game::noise::AddNoiseObjectToList(world->zombieList, source, 1.0f);
+    game::noise::AddGunshotNoiseToList(world->zombieList, source, 4.0f);
+    EXPECT_TRUE(zombie->listOfHearedObjects.empty());
+
+    zombie->knockdown = false;
+    for (int i = 0; i < 3; ++i) {
+        game::noise::AddNoiseObjectToList(world->zombieList, source, 1.0f);
+        game::noise::AddGunshotNoiseToList(world->zombieList, source, 4.0f);
+    }
+    EXPECT_EQ(zombie->listOfHearedObjects.size(), 1u);
+}
+
+TEST_F(NoiseTest, AnObstacleOfAnotherShapeIsNeverOpened) {
+    Place(2.0f, 0);
+    ash::GameObject* pillar = ash::GameObject::Create("Pillar");
+    pillar->layer = zombietest::kWallLayer;
+    pillar->transform()->SetPosition({1.0f, 1.0f, 0.0f});
+    auto* sphere = pillar->AddComponent<ash::SphereCollider>();
+    sphere->SetRadius(0.3f);
+    game::noise::AddGunshotNoiseToList(world->zombieList, source, 5.0f);
+    EXPECT_FALSE(Hears(zombie, source));
+    EXPECT_TRUE(sphere->enabled());
+}
+
+TEST_F(NoiseTest, OnlyThePlayersOwnNoisesShowOnTheNoiseBar) {
+    Place(3.0f, 0);
+    ash::GameObject* other = ash::GameObject::Create("Can");
+    world->player = source;
+    world->AddNoiseObjectToList(other, 0.7f);
+    world->AddGunshotNoiseToList(source, 4.0f);
+    EXPECT_EQ(world->noiseBar, (std::vector<float>{4.0f}));
+    world->noiseBarOff = true;
+    world->AddNoiseObjectToList(source, 1.0f);
+    EXPECT_EQ(world->noiseBar.size(), 1u);
+    EXPECT_TRUE(Hears(zombie, other));
+}
+
+TEST_F(NoiseTest, ClosestObjectIgnoresHeightAndKeepsTheEarlierOnATie) {
+    ash::GameObject* main = ash::GameObject::Create("Main");
+    ash::GameObject* low = ash::GameObject::Create("Low");
+    ash::GameObject* high = ash::GameObject::Create("High");
+    ash::GameObject* far = ash::GameObject::Create("Far");
+    low->transform()->SetPosition({3, 0, 0});
+    high->transform()->SetPosition({0, 4, 3});
+    far->transform()->SetPosition({3.5f, 0, 0});
+    using L = std::vector<game::noise::Obj>;
+    EXPECT_EQ(game::noise::ClosestObject(main, L{far, low, high}), low);
+    EXPECT_EQ(game::noise::ClosestObject(main, L{far, high, low}), high);
+    EXPECT_EQ(game::noise::ClosestObject(main, L{}), nullptr);
+}
+
+TEST_F(NoiseTest, RandomNavSphereGivesAReachablePointTwoToFiveMetresAwayOrZero) {
+    EXPECT_EQ(game::noise::RandomNavSphere({0, 0, 0}, 5.0f, 1), Vector3::zero());  // no mesh yet
+    Floor();
+    BakeNavMesh();
+    for (int i = 0; i < 20; ++i) {
+        Vector3 p = game::noise::RandomNavSphere({1, 0, 1}, 5.0f, 1);
+        ASSERT_NE(p, Vector3::zero());
+        float d = Vector3::Distance(p, {1, p.y, 1});
+        EXPECT_LE(d, 5.1f);
+        EXPECT_NEAR(p.y, 0.0f, 0.3f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/humans/HumanScript.h"
+#include "game/zombies/ZombieScript.h"
+#include "game/zombies/ZombieWorld.h"
+#include "tests/support/EngineFixture.h"
+
+namespace zombietest {
+
+// Layers of the little test world.
+constexpr int kWallLayer = 8;
+constexpr int kHumanLayer = 9;
+constexpr int kZombieLayer = 10;
+constexpr int kWallMask = 1 << kWallLayer;
+
+// How a test zombie is set up.
+struct ZombieSetup {
+    float yaw = 0.0f;
+    float viewRadius = 5.0f;
+    float hunger = 1.0f;
+    bool stayIdle = true;
+    bool canSeeInDark = false;
+    std::vector<ash::Vector3> waypoints;
+    bool animator = true;
+};
+
+// A fresh engine with physics, navigation and a stand-in world, and builders for a floor, walls,
+// zombies and humans. Zombies see from 1 m up and their eye looks where the body looks.
+class ZombieTest : public ashtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ash::InstallPhysics();
+        ash::InstallNavigation();
+        ash::InstallAnimation();
+        game::InstallZombies();
+        world = std::make_shared<game::ZombieWorld>();
+        world->obstacleVisualMask = kWallMask;
+        world->zombieMask = 1 << kZombieLayer;
+        game::ZombieWorld::Install(world);
+    }
+    void TearDown() override {
+        game::ZombieWorld::Install(nullptr);
+        EngineTest::TearDown();
+    }
+
+    // A 40 × 40 m floor around the origin.
+    void Floor() {
+        ash::GameObject* g = ash::GameObject::Create("Ground");
+        auto* b = g->AddComponent<ash::BoxCollider>();
+        b->SetSize({40.0f, 1.0f, 40.0f});
+        b->SetCenter({0.0f, -0.5f, 0.0f});
+    }
+    ash::GameObject* Wall(const ash::Vector3& centre, const ash::Vector3& size) {
+        ash::GameObject* g = ash::GameObject::Create("Wall");
+        g->layer = kWallLayer;
+        g->tag = "wall";
+        g->transform()->SetPosition(centre);
+        g->AddComponent<ash::BoxCollider>()->SetSize(size);
+        return g;
+    }
+    void BakeNavMesh() {
+        ash::GameObject* g = ash::GameObject::Create("NavMeshSurface");
+        auto* s = g->AddComponent<ash::NavMeshSurface>();
+        s->layerMask = ~(1 << kZombieLayer | 1 << kHumanLayer);
+        s->BuildNavMesh();
+    }
+
+    game::ZombieScript* Zombie(const ash::Vector3& at) { return Zombie(at, ZombieSetup{}); }
+    game::ZombieScript* Zombie(const ash::Vector3& at, const ZombieSetup& s) {
+        ash::GameObject* g = ash::GameObject::Create("Zombie");
+        g->SetActive(false);
+        g->tag = "zombie";
+        g->transform()->SetPositionAndRotation(at, ash::Quaternion::Euler(0.0f, s.yaw, 0.0f));
+        auto* body = g->AddComponent<ash::Rigidbody>();
+        body->SetMass(70.0f);
+        body->SetConstraints(ash::kFreezeRotation);
+        ash::GameObject* mc = ash::GameObject::Create("MainCollider", g->transform());
+        mc->tag = "zombie";
+        mc->layer = kZombieLayer;
+        auto* cap = mc->AddComponent<ash::CapsuleCollider>();
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0.0f, 0.9f, 0.0f});
+        ash::GameObject* eye = ash::GameObject::Create("ViewMesh", g->transform());
+        eye->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+        auto* agent = g->AddComponent<ash::NavMeshAgent>();
+        agent->speed = 1.5f;
+        agent->radius = 0.3f;
+        if (s.animator) g->AddComponent<ash::Animator>()->SetController("Z_AnimController");
+        auto* z = g->AddComponent<game::ZombieScript>();
+        z->viewMeshFilter = eye;
+        z->viewRadius = s.viewRadius;
+        z->hunger = s.hunger;
+        z->stayIdle = s.stayIdle;
+        z->canSeeInDark = s.canSeeInDark;
+        z->targetMask = 1 << kHumanLayer;
+        z->obstacleSoundMask = kWallMask;
+        for (const auto& w : s.waypoints) {
+            ash::GameObject* wp = ash::GameObject::Create("Waypoint");
+            wp->transform()->SetPosition(w);
+            z->waypoints.emplace_back(wp);
+        }
+        g->SetActive(true);
+        world->zombieList.emplace_back(g);
+        return z;
+    }
+    // A living human standing at `at`: a kinematic body with its main collider as a child.
+    game::HumanScript* Human(const ash::Vector3& at, const char* name = "Human") {
+        ash::GameObject* g = ash::GameObject::Create(name);
+        g->SetActive(false);
+        g->tag = "human";
+        g->transform()->SetPosition(at);
+        g->AddComponent<ash::Rigidbody>()->SetKinematic(true);
+        ash::GameObject* mc = ash::GameObject::Create("MainCollider", g->transform());
+        mc->tag = "human";
+        mc->layer = kHumanLayer;
+        auto* cap = mc->AddComponent<ash::CapsuleCollider>();
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0.0f, 0.9f, 0.0f});
+        auto* h = g->AddComponent<game::HumanScript>();
+        g->SetActive(true);
+        return h;
+    }
+    bool Hears(const game::ZombieScript* z, const ash::GameObject* source) const {
+        for (const auto& o : z->listOfHearedObjects)
+            if (o.Get() == source) return true;
+        return false;
+    }
+    bool Played(const char* bank) const {
+        for (const auto& s : world->soundsPlayed)
+            if (s == bank) return true;
+        return false;
+    }
+    // Steps frames until `done` holds or `seconds` have passed; true when it held.
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+
+    std::shared_ptr<game::ZombieWorld> world;
+};
+
+}  // namespace zombietest
