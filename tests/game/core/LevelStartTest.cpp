@@ -1,5 +1,6 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
+#include "game/core/CameraConstantWidth.h"
 #include "game/core/GameSetup.h"
 #include "game/persistence/FileSave.h"
 #include "game/persistence/PrefKeys.h"
@@ -70,6 +71,9 @@ TEST_F(GameLevelStart, LevelOneStartsWithItsManagers) {
     EXPECT_EQ(game::PrefKeys::levelRun.Get(), 1);
     EXPECT_TRUE(gm->noSave);
     EXPECT_EQ(gm->lightMode, 0);
+    ash::GameObject* cam = ash::GameObject::Find("Main Camera");
+    ASSERT_TRUE(cam);
+    EXPECT_TRUE(cam->GetComponent<game::CameraConstantWidth>());
 }
 
 TEST_F(GameLevelStart, TheLoaderOpensLevelOneWithoutASave) {
