@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "engine/core/Engine.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "tests/engine/render/SampleScene.h"
@@ -23,36 +26,48 @@ ash::Window* Display() {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void Setup(bool draw) {
+void Setup(bool draw, bool cones = true) {
     ash::Engine::Reset();
     ash::InstallRendering(!draw);
-    sample::Build(false, 0, 59);
+    sample::Level level = sample::Build(false, 0, 59);
+    if (!cones)
+        for (ash::GameObject* c : level.cones) c->SetActive(false);
     for (int i = 0; i < 3; ++i) ash::Engine::Get().Frame(kFrame);
 }
 
 // The whole frame: simulation, posing, cone meshes, drawing and waiting for the picture.
-void BM_LevelFrame1080x1920(benchmark::State& state) {
+// Arguments: picture width, height, whether the view cones are shown.
+void BM_LevelFrame(benchmark::State& state) {
     if (!Display()) {
         state.SkipWithError("no display with OpenGL 3.3 (run under xvfb-run)");
         return;
     }
-    Setup(true);
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Setup(true, state.range(2) != 0);
     ash::RenderSystem* rs = ash::RenderSystem::Get();
     ash::OverlayImage img;
     double issue = 0, finish = 0;
     for (auto _ : state) {
         ash::Engine::Get().Frame(kFrame);
-        rs->RenderToImage(1080, 1920, img);
+        rs->RenderToImage(w, h, img);
         issue += rs->stats().issueSeconds;
         finish += rs->stats().finishSeconds;
     }
+    // ASHFALLOW_BENCH_PICTURE=file.png keeps the last picture, to look at.
+    if (const char* keep = std::getenv("ASHFALLOW_BENCH_PICTURE")) ash::WritePng(keep, img);
     state.counters["drawCalls"] = rs->stats().drawCalls;
     state.counters["triangles"] = rs->stats().triangles;
     state.counters["issue_ms"] = benchmark::Counter(issue * 1e3 / double(state.iterations()));
     state.counters["raster_ms"] = benchmark::Counter(finish * 1e3 / double(state.iterations()));
     ash::Engine::Reset();
 }
-BENCHMARK(BM_LevelFrame1080x1920)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"w", "h", "cones"})
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same frame without drawing: what the engine and the game's own components cost (posing 61
 // characters, rebuilding 60 cone meshes, the frame's phases).

@@ -328,10 +328,10 @@ unsigned GlRenderer::OffscreenTarget(int w, int h) {
     glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Debug::Log("Renderer: an off-screen picture of " + std::to_string(w) + "x" + std::to_string(h) +
                    " cannot be made");
@@ -370,9 +370,11 @@ void GlRenderer::DrawFrame(unsigned fbo, int w, int h, RenderStats& stats) {
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Color bg = cameras.empty() ? Color::black() : cameras.front()->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xff);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     for (Camera* c : cameras) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         DrawCamera(*c, w, h, stats);
     }
     DrawOverlay(w, h, stats);
@@ -489,7 +491,15 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (it.material->tintOnce) {
+            // Each pixel takes the first such surface only: overlaps stay one even tint, and the
+            // covered pixels are not blended again.
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, 0, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        }
         draw(it);
+        if (it.material->tintOnce) glDisable(GL_STENCIL_TEST);
     }
 
     // Sprites and particles: camera-facing quads, one batch per system or sprite picture.

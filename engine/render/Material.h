@@ -18,6 +18,9 @@ struct Material {
     Blend blend = Blend::Opaque;
     // Drawn over everything else without depth testing (signs that must stay readable).
     bool overlay = false;
+    // Transparent surfaces: where several with this flag overlap, the picture is tinted once, by
+    // the nearest (view cones crossing each other stay one even colour).
+    bool tintOnce = false;
 
     bool transparent() const { return blend != Blend::Opaque; }
 

@@ -30,6 +30,10 @@ bool FieldTraits<MaterialPtr>::Read(const nlohmann::json& j, MaterialPtr& v, con
         if (!j["lit"].is_boolean()) return (err = "lit: expected true or false", false);
         m->lit = j["lit"].get<bool>();
     }
+    if (j.contains("tintOnce")) {
+        if (!j["tintOnce"].is_boolean()) return (err = "tintOnce: expected true or false", false);
+        m->tintOnce = j["tintOnce"].get<bool>();
+    }
     std::string blend = j.value("blend", std::string("opaque"));
     if (blend == "transparent")
         m->blend = Material::Blend::Transparent;

@@ -13,7 +13,7 @@
 namespace ash {
 
 // A material by name (a shared one of the library), or inline: {"name", "color", "lit", "blend":
-// "opaque" | "transparent" | "additive"}.
+// "opaque" | "transparent" | "additive", "tintOnce"}.
 template <>
 struct FieldTraits<MaterialPtr> {
     static constexpr const char* name = "material";

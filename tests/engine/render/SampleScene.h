@@ -66,7 +66,12 @@ inline ash::GameObject* AddCone(ash::GameObject& zombie) {
     auto* r = g->AddComponent<ash::MeshRenderer>();
     r->mesh = std::make_shared<ash::Mesh>();
     r->mesh->name = "View Mesh";
-    r->material = ash::Material::Create("ViewCone", kConeColor, false, ash::Material::Blend::Transparent);
+    static ash::MaterialPtr coneMaterial = [] {
+        auto m = ash::Material::Create("ViewCone", kConeColor, false, ash::Material::Blend::Transparent);
+        m->tintOnce = true;
+        return m;
+    }();
+    r->material = coneMaterial;
     g->AddComponent<ConeDrawer>()->mesh = r->mesh;
     return g;
 }
@@ -150,9 +155,12 @@ inline Level Build(bool dark, int moreHumans = 0, int moreZombies = 0) {
     L.cones.push_back(AddCone(*zombie));
 
     const char* kinds[] = {"Zombie", "FatZombie", "SWATZombie", "ZombieMarine"};
+    // Places on a 6 × 11 grid over the room, off the inner wall's line, shuffled a little.
     auto spot = [](int i, float& x, float& z) {
-        x = -3.8f + 7.6f * float((i * 7) % 12) / 11.0f;
-        z = -7.2f + 14.4f * float((i * 5) % 17) / 16.0f + 0.05f * float(i % 3);
+        int c = i % 6, r = (i / 6) % 11;
+        x = -3.4f + 1.36f * float(c) + 0.25f * float((i * 13) % 5 - 2) / 2.0f;
+        z = -7.0f + 1.4f * float(r) + 0.2f * float((i * 7) % 3 - 1);
+        if (std::fabs(z - 2.0f) < 0.5f) z += 0.7f;
     };
     for (int i = 0; i < moreHumans; ++i) {
         float x, z;
@@ -164,9 +172,9 @@ inline Level Build(bool dark, int moreHumans = 0, int moreZombies = 0) {
     }
     for (int i = 0; i < moreZombies; ++i) {
         float x, z;
-        spot(i + 5, x, z);
+        spot(i + moreHumans, x, z);
         GameObject* zz = BuildHumanoid("Zombie", kinds[i % 4], {}, {}, chars->transform());
-        zz->transform()->SetPosition({-x, 0, -z});
+        zz->transform()->SetPosition({x, 0, z});
         zz->transform()->SetEulerAngles({0, float(i * 47 % 360), 0});
         zz->GetComponent<HumanoidPoser>()->state = "Walk";
         L.zombies.push_back(zz);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HumanoidPoser.h"
 #include "engine/render/Light.h"
 #include "engine/render/ModelBuilder.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -67,6 +68,25 @@ TEST_F(VariantTest, EveryHeadAndBodyVariantLooksDifferent) {
         DestroyImmediate(c);
         for (GameObject* g : {GameObject::Find("Main Camera"), GameObject::Find("Sun")}) DestroyImmediate(g);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The four zombie kinds side by side, walking: each must look unlike the others.
+TEST_F(VariantTest, ZombieKindsAreTellableApart) {
+    Stage();
+    std::vector<std::pair<std::string, OverlayImage>> shots;
+    for (const char* kind : {"Zombie", "FatZombie", "SWATZombie", "ZombieMarine"}) {
+        GameObject* z = BuildHumanoid(kind, kind);
+        z->GetComponent<HumanoidPoser>()->state = "Walk";
+        Frames(10);
+        Aim({0, 1.0f, 0}, 4.2f);
+        shots.emplace_back(kind, Shot(200, 360, std::string("kind-") + kind));
+        DestroyImmediate(z);
+    }
+    ExpectAllDifferent(shots);
 }
 
 }  // namespace
