@@ -394,6 +394,37 @@ TEST_F(GameManagerTest, ATapOnThePlayFieldAsksForInformationUnlessThePopupIsOut)
     EXPECT_EQ(Menu()->calls, (std::vector<std::string>{"WeaponButtonsHideDelayed", "ResetInfoMenu"}));
 }
 
+TEST_F(GameManagerTest, APressOnAControlNeverAsksForInformation) {
+    ash::InstallUI();
+    ash::Input::SetScreenSize(1080, 1920);
+    DefineLevel(1, LevelSpec{});
+    Load(1);
+    // A control covering the whole screen.
+    ash::GameObject* blocker = ash::GameObject::Create("Blocker", ash::GameObject::Find("Canvas")->transform());
+    auto* rt = blocker->AddComponent<ash::RectTransform>();
+    rt->anchorMin = ash::Vector2{0, 0};
+    rt->anchorMax = ash::Vector2{1, 1};
+    rt->sizeDelta = ash::Vector2{0, 0};
+    blocker->AddComponent<ash::Image>();
+    auto frame = [&] {
+        ash::Input::BeginFrame();
+        Frames(1);
+    };
+    frame();
+    frame();
+    Menu()->calls.clear();
+    ash::Input::PointerButton(0, true, ash::Vector2{300, 400});
+    frame();
+    EXPECT_TRUE(log.Contains("Clicked on button and return"));
+    ash::Input::PointerButton(0, false, ash::Vector2{300, 400});
+    frame();
+    ash::Input::TouchEvent(0, ash::TouchPhase::Began, ash::Vector2{300, 400});
+    ash::Input::PointerButton(0, true, ash::Vector2{300, 400});
+    frame();
+    EXPECT_TRUE(log.Contains("Touched button and return"));
+    EXPECT_TRUE(Menu()->calls.empty());
+}
+
 TEST_F(GameManagerTest, MenusAreParkedHiddenAndCentredAndThePopupButtonsHidden) {
     DefineLevel(1, LevelSpec{});
     Load(1);
