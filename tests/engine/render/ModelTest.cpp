@@ -223,3 +223,31 @@ TEST_F(PoseTest, TheEyeStaysLevelAndAStateSourceDrivesThePose) {
 }
 
 }  // namespace
+
+#if __has_include("engine/anim/Animator.h")
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+
+namespace {
+
+// A zombie dressed by the model library and driven by the zombie controller falls when its
+// animator plays a death, and stands again when it plays waking up.
+TEST_F(PoseTest, AnimatorStatesPoseTheCharacter) {
+    InstallAnimation();
+    Engine::Get().BeginConstruction();
+    GameObject* z = GameObject::Create("Zombie");
+    z->AddComponent<HumanoidModel>()->kind = "Zombie";
+    z->AddComponent<Animator>()->controller = "Z_AnimController";
+    Engine::Get().EndConstruction();
+    Frames(5);
+    EXPECT_GT(Y(z, HumanoidBones::kHead), 1.3f);
+    z->GetComponent<Animator>()->Play("Death B", 0, 1.0f);
+    Frames(2);
+    EXPECT_LT(Y(z, HumanoidBones::kHead), 0.45f);
+    z->GetComponent<Animator>()->Play("Wake Up", 0, 1.0f);
+    Frames(2);
+    EXPECT_GT(Y(z, HumanoidBones::kHead), 1.3f);
+}
+
+}  // namespace
+#endif
