@@ -1,0 +1,21 @@
+#include "game/world/WorldInstall.h"
+
+#include "engine/core/TypeInfo.h"
+#include "game/world/DoorScript.h"
+#include "game/world/FurnitureScript.h"
+#include "game/world/RebakeScript.h"
+#include "game/world/RoofScript.h"
+#include "game/world/WorldHooks.h"
+
+namespace game {
+
+void InstallWorld() {
+    ash::TypeOf<DoorScript>();
+    ash::TypeOf<FurnitureScript>();
+    ash::TypeOf<FurnitureToucherChecker>();
+    ash::TypeOf<RebakeScript>();
+    ash::TypeOf<RoofScript>();
+    WorldHooks::Get();
+}
+
+}  // namespace game
