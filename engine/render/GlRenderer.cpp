@@ -308,6 +308,12 @@ void GlRenderer::Purge() {
             ++it;
         }
     }
+    for (auto it = merged_.begin(); it != merged_.end();) {
+        if (!Object::Resolve(it->second.owner))
+            it = merged_.erase(it);
+        else
+            ++it;
+    }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
             glDeleteTextures(1, &it->second.tex);
@@ -455,8 +461,40 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     });
     RenderRegistry<BoneMeshRenderer>::ForEach([&](BoneMeshRenderer& r) {
         const Material* mat = r.material ? r.material.get() : &kDefault;
-        for (const auto& piece : r.pieces)
-            if (Transform* bone = r.BoneOf(piece); bone && piece.mesh) add(piece.mesh, WorldMatrix(bone), mat);
+        Merged& m = merged_[r.instanceId().slot];
+        if (!m.mesh || !(m.owner == r.instanceId())) {
+            m.owner = r.instanceId();
+            m.mesh = std::make_shared<Mesh>();
+            m.mesh->name = r.name() + " (merged)";
+        }
+        std::vector<Vector3> v, n;
+        std::vector<Color> c;
+        std::vector<int> t;
+        for (const auto& piece : r.pieces) {
+            Transform* bone = r.BoneOf(piece);
+            if (!bone || !piece.mesh) continue;
+            const Matrix4x4 world = WorldMatrix(bone);
+            float nm[9];
+            NormalMatrix(world, nm);
+            const int base = static_cast<int>(v.size());
+            const auto& pv = piece.mesh->vertices();
+            const auto& pn = piece.mesh->normals();
+            const auto& pc = piece.mesh->colors();
+            for (size_t i = 0; i < pv.size(); ++i) {
+                v.push_back(world.MultiplyPoint(pv[i]));
+                Vector3 a = i < pn.size() ? pn[i] : Vector3::up();
+                n.push_back(Vector3{nm[0] * a.x + nm[3] * a.y + nm[6] * a.z, nm[1] * a.x + nm[4] * a.y + nm[7] * a.z,
+                                    nm[2] * a.x + nm[5] * a.y + nm[8] * a.z}
+                                .normalized());
+                c.push_back(i < pc.size() ? pc[i] : Color::white());
+            }
+            for (int idx : piece.mesh->triangles()) t.push_back(base + idx);
+        }
+        m.mesh->SetVertices(std::move(v));
+        m.mesh->SetNormals(std::move(n));
+        m.mesh->SetColors(std::move(c));
+        m.mesh->SetTriangles(std::move(t));
+        add(m.mesh, Matrix4x4::identity(), mat);
     });
 
     auto draw = [&](const DrawItem& it) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Overlay.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/render/Mesh.h"
@@ -66,6 +67,13 @@ private:
     unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    // Characters' body pieces merged into one world-space mesh per renderer each frame, so that a
+    // character is one draw instead of one per bone (keyed by the renderer's id slot).
+    struct Merged {
+        ObjectId owner;
+        std::shared_ptr<Mesh> mesh;
+    };
+    std::unordered_map<uint32_t, Merged> merged_;
     std::unordered_map<const OverlayImage*, GpuTexture> textures_;
     int frame_ = 0;
 
