@@ -51,6 +51,7 @@ ash::LevelKit BenchKit() {
     ash::ContentError err;
     if (!ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err)) throw std::runtime_error(err.Line());
     kit.cameraMaxHeight = 1000.0f;  // wider than a portrait level: this measures loading, not framing
+    kit.buildNavMesh = true;        // in the game the manager builds it right after the load
     return kit;
 }
 

@@ -401,7 +401,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         if (t)
             if (auto* surface = t->gameObject()->GetComponent<NavMeshSurface>()) surfaceId = surface->instanceId();
     }
-    if (surfaceId)
+    if (surfaceId && kit.buildNavMesh)
         content.WhenBuilt([surfaceId] {
             if (auto* surface = dynamic_cast<NavMeshSurface*>(Object::Resolve(surfaceId))) surface->BuildNavMesh();
         });

@@ -14,7 +14,8 @@ class GameObject;
 // mode and of the level itself), then from the map walls (merged into boxes), doors, the exit,
 // elevators, furniture, survivors and named points, then the level's zombies, humans (with their
 // patrol routes and equipment), pickups and story objects, all under the kit's places; frames the
-// map with the portrait camera and builds the navigation mesh where the module is present.
+// map with the portrait camera and builds the navigation mesh where the module is present (and the
+// kit asks for it).
 // A level that fails the checks (LevelCheck.h) or any content fault builds nothing; `err` is
 // the first fault.
 bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err,

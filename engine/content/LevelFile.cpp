@@ -110,6 +110,10 @@ bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& k
         !ReadNumber(j, "doorWidth", kit.doorWidth, file, "(root)", err))
         return false;
     if (kit.cellSize <= 0 || kit.doorWidth <= 0) return Fail(err, file, "(root)", "cellSize and doorWidth must be > 0");
+    if (j.contains("buildNavMesh")) {
+        if (!j["buildNavMesh"].is_boolean()) return Fail(err, file, "buildNavMesh", "must be true or false");
+        kit.buildNavMesh = j["buildNavMesh"].get<bool>();
+    }
     if (j.contains("keyPrefab")) {
         if (!j["keyPrefab"].is_string()) return Fail(err, file, "keyPrefab", "must be a text");
         kit.keyPrefab = j["keyPrefab"].get<std::string>();

@@ -55,6 +55,9 @@ struct LevelKit {
     float agentRadius = 0.3f;     // humans' clearance to walls, metres
     float pickupHeight = 0.5f;    // pickups are placed this high over the floor, metres
     float doorWidth = 1.0f;       // the door prefabs' leaf width, metres
+    // Whether loading builds the navigation mesh; off when a component of the level builds it
+    // itself once the scene is loaded.
+    bool buildNavMesh = true;
     std::map<char, LegendEntry> legend;
     std::vector<nlohmann::json> roots;             // the scene roots every level starts from
     std::map<int, std::vector<nlohmann::json>> lightModes;  // overrides of roots per light mode

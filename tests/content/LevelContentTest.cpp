@@ -15,6 +15,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "tests/support/EngineFixture.h"
 
@@ -51,8 +52,13 @@ protected:
 TEST_F(LevelContentTest, LevelFileBuildsTheStandardRootsInPlaceOfItsLevel) {
     ASSERT_TRUE(game::StartRun(-1, TestLevel("doors.json")));
     EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 1);
-    EXPECT_EQ(RootNames(), (std::vector<std::string>{"GameManager", "AssetsHolder", "Canvas", "Characters", "Enviroment",
-                                                     "EnviromentStatic", "Directional Light", "Main Camera"}));
+    // The first game manager of a run survives scene loads, so it has left the level's own roots.
+    std::vector<std::string> roots = RootNames();
+    ash::GameObject* manager = ash::GameObject::Find("GameManager");
+    ASSERT_TRUE(manager);
+    if (manager->sceneHandle() != ash::SceneManager::GetActiveScene().handle) roots.insert(roots.begin(), "GameManager");
+    EXPECT_EQ(roots, (std::vector<std::string>{"GameManager", "AssetsHolder", "Canvas", "Characters", "Enviroment",
+                                               "EnviromentStatic", "Directional Light", "Main Camera"}));
     for (const char* path : {"Characters/PlayerJason", "Canvas/GameMenuHandler", "Canvas/LevelText/Text",
                              "Canvas/ShopMenuButton/Text", "EnviromentStatic/NavMeshSurface", "EnviromentStatic/Ground",
                              "EnviromentStatic/Blood", "Enviroment/ExitDoor", "Enviroment/Key"})
@@ -103,6 +109,11 @@ TEST_F(LevelContentTest, DarkTwoSurvivorLevelAndPatrolRoutes) {
     EXPECT_EQ(characters->GetChild(0)->gameObject()->name, "PlayerJason");
     EXPECT_EQ(characters->GetChild(1)->gameObject()->name, "PlayerEmily");
     EXPECT_TRUE(ash::GameObject::Find("Enviroment/Elevator"));
+    // The level's values reached the game manager.
+    auto* manager = ash::GameObject::Find("GameManager")->GetComponent<game::GameManagerScript>();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->lightMode, 1);
+    EXPECT_TRUE(manager->twoPlayers);
 
     ASSERT_TRUE(game::StartRun(-1, TestLevel("patrol.json")));
     EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 2);

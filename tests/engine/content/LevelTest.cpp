@@ -7,10 +7,12 @@
 #include "engine/content/LevelBuilder.h"
 #include "engine/content/LevelCheck.h"
 #include "engine/content/LevelFile.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
+#include "engine/nav/NavMesh.h"
 #include "tests/engine/content/ContentTestTypes.h"
 #include "tests/support/EngineFixture.h"
 
@@ -39,7 +41,8 @@ constexpr const char* kKit = R"({
     {"name": "GameManager", "components": [{"type": "Patroller"}]},
     {"name": "Characters"},
     {"name": "Enviroment"},
-    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface"}, {"name": "Ground"}, {"name": "Blood"}]},
+    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface"}]},
+                                              {"prefab": "Ground", "name": "Ground"}, {"name": "Blood"}]},
     {"name": "Directional Light"},
     {"name": "Main Camera"}
   ],
@@ -85,7 +88,9 @@ protected:
         std::string dir = TempDir() + "/prefabs";
         std::filesystem::create_directories(dir);
         auto write = [&](const char* name, const char* text) { std::ofstream(dir + "/" + name + ".json") << text; };
-        write("Wall", R"({"name": "Wall", "tag": "wall"})");
+        write("Wall", R"({"name": "Wall", "tag": "wall", "components": [{"type": "BoxCollider"}]})");
+        write("Ground", R"({"name": "Ground", "children": [{"name": "Floor", "transform": {"position": [0, -0.05, 0],
+                            "scale": [1, 0.1, 1]}, "components": [{"type": "BoxCollider"}]}]})");
         write("Door", R"({"name": "Door", "components": [{"type": "Patroller"}], "children": [{"name": "Leaf", "tag": "door"}]})");
         write("Lift", R"({"name": "Lift"})");
         write("Table", R"({"name": "Table", "tag": "furniture"})");
@@ -164,6 +169,29 @@ TEST_F(LevelTest, BuildsTheRootsAndEverythingTheMapAndListsPlace) {
         for (char c : row) wallCells += c == '#';
     EXPECT_FLOAT_EQ(covered, wallCells * 0.25f);
     EXPECT_FLOAT_EQ(ash::GameObject::Find("EnviromentStatic/Ground")->transform()->localScale().x, 5.0f);
+}
+
+// Loading builds the navigation mesh when the kit asks for it: the survivor walks through the locked
+// door's opening (door leaves are no obstacles to the mesh) to the key's room, never into a wall.
+TEST_F(LevelTest, LoadingBuildsTheNavigationMeshWhenAsked) {
+    for (bool build : {false, true}) {
+        ash::Engine::Reset();
+        contenttest::RegisterTypes();
+        ash::Content::Get().SetPrefabFolder(TempDir() + "/prefabs");
+        kit.buildNavMesh = build;
+        ash::LevelData level;
+        ash::ContentError err;
+        ASSERT_TRUE(Parse(kLevel, level, err)) << err.Line();
+        ASSERT_TRUE(ash::BuildLevel(level, kit, err)) << err.Line();
+        ash::NavMeshHit hit;
+        bool onMesh = ash::NavMesh::SamplePosition(ash::Vector3{2.25f, 0, 0.75f}, hit, 0.5f, -1);
+        EXPECT_EQ(onMesh, build);
+        if (!build) continue;
+        ash::NavMeshPath path;
+        ASSERT_TRUE(ash::NavMesh::CalculatePath(hit.position, ash::Vector3{3.25f, 0, 2.75f}, -1, path));
+        EXPECT_EQ(path.status, ash::NavMeshPathStatus::PathComplete);
+        EXPECT_FALSE(ash::NavMesh::SamplePosition(ash::Vector3{1.0f, 0, 1.75f}, hit, 0.1f, -1));  // the wall
+    }
 }
 
 TEST_F(LevelTest, DoorInAWallAlongZIsTurned) {
