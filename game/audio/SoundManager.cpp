@@ -56,6 +56,9 @@ void SoundManager::Awake() {
         ash::Destroy(gameObject());
         return;
     }
+    // The level brings it inside the game manager's object; once it is the one sound manager it
+    // stands on its own, so it outlives the manager (the closing of the story removes that one).
+    if (transform()->parent()) transform()->SetParent(nullptr);
     ash::DontDestroyOnLoad(gameObject());
     LoadVolumes();
     FillEmptyBanks();

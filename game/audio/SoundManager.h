@@ -12,7 +12,8 @@ namespace game {
 
 // The game's one audio component: a source for one-shot effects, a source for music, the two master
 // volumes and the clip banks every other part picks its sounds from by bank and index. The first one
-// created survives scene loads; later copies remove their scene object.
+// created becomes a root object of its own and survives every scene load; later copies remove their
+// scene object.
 class SoundManager : public ash::Component {
     ASH_COMPONENT(SoundManager)
 

@@ -31,15 +31,16 @@ protected:
         ash::PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }
-    // The manager object a scene brings: the component and its two sources.
+    // What a level brings: the sound manager and its two sources inside the game manager's object.
     static ash::GameObject* MakeManager() {
-        ash::GameObject* g = ash::GameObject::Create("GameManager");
+        ash::GameObject* gm = ash::GameObject::Create("GameManager");
+        ash::GameObject* g = ash::GameObject::Create("SoundManager", gm->transform());
         auto* fx = ash::GameObject::Create("SoundSource", g->transform())->AddComponent<ash::AudioSource>();
         auto* music = ash::GameObject::Create("MusicSource", g->transform())->AddComponent<ash::AudioSource>();
         auto* sm = g->AddComponent<SoundManager>();
         sm->soundSource = fx;
         sm->musicSource = music;
-        return g;
+        return gm;
     }
 };
 
@@ -61,8 +62,17 @@ TEST_F(SoundManagerTest, TheFirstManagerSurvivesAndLaterCopiesGo) {
     int managers = 0;
     for (int h : ash::Engine::Get().LoadedSceneHandles())
         for (auto* r : ash::Engine::Get().RootsOf(h))
-            if (r->GetComponent<SoundManager>()) ++managers;
+            managers += static_cast<int>(r->GetComponentsInChildren<SoundManager>(true).size());
     EXPECT_EQ(managers, 1);
+
+    // It stands on its own: removing every game manager object leaves it playing on.
+    for (int h : ash::Engine::Get().LoadedSceneHandles())
+        for (auto* r : ash::Engine::Get().RootsOf(h))
+            if (r->name == "GameManager") ash::Destroy(r);
+    Frames(1);
+    ASSERT_EQ(SoundManager::instance(), first);
+    EXPECT_TRUE(first->soundSource);
+    EXPECT_FALSE(ash::GameObject::Find("GameManager"));
 }
 
 TEST_F(SoundManagerTest, AnEmptyStoreGivesHalfEffectsAndFullMusic) {

@@ -64,6 +64,7 @@ TEST_F(GameLevelStart, LevelOneStartsWithItsManagers) {
     EXPECT_EQ(gm->gameObject(), ash::GameObject::Find("GameManager"));
     EXPECT_TRUE(game::SoundManager::instance());
     EXPECT_TRUE(game::SoundManager::instance()->soundSource);
+    EXPECT_FALSE(game::SoundManager::instance()->transform()->parent());
     EXPECT_TRUE(gm->AH);
     EXPECT_EQ(gm->player.Get(), ash::GameObject::Find("Characters/PlayerJason"));
     EXPECT_TRUE(gm->navMeshSurface);
