@@ -10,6 +10,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ModelBuilder.h"
+#include "engine/render/ModelComponents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/humans/HumanHost.h"
@@ -122,6 +124,27 @@ ash::Transform* HumanScript::HeadContainer() const { return transform()->Find(kH
 
 void HumanScript::Awake() {
     if (!anim) anim = GetComponent<ash::Animator>();
+    // An animator the content left without a controller plays the one of the character's sex.
+    if (ash::Animator* a = anim.Get(); a && !a->runtimeAnimatorController() && a->controller.empty()) {
+        auto* model = GetComponent<ash::HumanoidModel>();
+        a->SetController(std::string_view(model && model->kind == "Female" ? "FemaleAnimController"
+                                                                           : "MaleAnimController"));
+    }
+    // Characters dressed from the model library carry their hand props by name: weapons in the
+    // right hand, light sources in the left. Content that lists its own objects keeps them.
+    ash::Transform* right = transform()->Find(ash::HumanoidBones::kRightHand);
+    ash::Transform* left = transform()->Find(ash::HumanoidBones::kLeftHand);
+    if (!rightHand && right) rightHand = right->gameObject();
+    auto fill = [](std::vector<ash::Ref<ash::GameObject>>& objs, ash::Transform* hand,
+                   std::initializer_list<const char*> names) {
+        if (!objs.empty() || !hand) return;
+        for (const char* n : names) {
+            ash::Transform* t = hand->Find(n);
+            objs.push_back(t ? t->gameObject() : nullptr);
+        }
+    };
+    fill(weaponObjs, right, {"Wrench", "Crowbar", "BaseballBat", "Revolver", "Shotgun", "Lucy"});
+    fill(lightSourceObjs, left, {"Lighter", "Flashlight", "Lantern"});
     if (ash::Transform* c = transform()->Find("MainCollider"))
         mainCollider = c->gameObject()->GetComponent<ash::CapsuleCollider>();
     if (ash::Transform* container = HeadContainer()) {

@@ -152,5 +152,8 @@ const WeaponStats& StatsOf(HumanScript::Weapon weapon);
 
 // Registers the human types and makes sure a host is there.
 void InstallHumans();
+// Registers the human component types with the type registry (idempotent). Also done when the
+// program starts, so level content can name them in every program that links the survivors.
+void RegisterHumanTypes();
 
 }  // namespace game

@@ -8,7 +8,7 @@
 
 namespace game {
 
-void InstallHumans() {
+void RegisterHumanTypes() {
     ash::TypeOf<HumanScript>();
     ash::TypeOf<PlayerScript>();
     ash::TypeOf<NPCScript>();
@@ -20,6 +20,10 @@ void InstallHumans() {
     ash::TypeOf<CollectedCoinScript>();
     ash::TypeOf<TextPopupScript>();
     ash::TypeOf<BloodPaddleScript>();
+}
+
+void InstallHumans() {
+    RegisterHumanTypes();
     HumanHost::Get();
 }
 

@@ -169,7 +169,9 @@ ash::Routine ColaScript::DisableRoutine() {
     co_await ash::WaitForSeconds{5};
     // The can stays as scenery.
     if (ash::Rigidbody* body = rb.Get()) body->SetKinematic(true);
-    if (auto* mc = GetComponent<ash::MeshCollider>()) ash::Destroy(mc);
+    // Its solid collider goes too (a mesh collider in the original scenes, any shape here).
+    for (auto* c : gameObject()->GetComponents<ash::Collider>())
+        if (!c->isTrigger()) ash::Destroy(c);
     if (auto* s = GetComponent<ash::AudioSource>()) ash::Destroy(s);
     ash::Destroy(this);
 }

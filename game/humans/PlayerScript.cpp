@@ -92,12 +92,25 @@ ash::Ref<ash::GameObject> At(const std::vector<ash::Ref<ash::GameObject>>& v, si
 
 const ash::Color kInfoBlue(0, 0, 0.7f, 1);
 
+// Levels name the survivors' and pickups' types; programs that build levels may not install the
+// humans first, so the types are registered when the program starts.
+const bool kTypesRegistered = (RegisterHumanTypes(), true);
+
 }  // namespace
 
 PlayerScript::Weapon PlayerScript::FallbackWeapon() const {
     if (!weapons.empty())
         if (auto w = ParseWeapon(weapons[0])) return *w;
     return Weapon::Fist;
+}
+
+void PlayerScript::Awake() {
+    // The three survivors share two prefabs; the scene object's name tells who this is.
+    const std::string& n = name();
+    if (n.find("Emily") != std::string::npos) personage = Personage::Emily;
+    else if (n.find("Bill") != std::string::npos) personage = Personage::Bill;
+    else if (n.find("Jason") != std::string::npos) personage = Personage::Jason;
+    HumanScript::Awake();
 }
 
 void PlayerScript::Start() {

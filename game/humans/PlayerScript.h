@@ -42,6 +42,7 @@ public:
     bool noKeyPopup = false;  // 1.5 s lock of the missing-key popup
     ash::Coroutine cor;       // the running noise-bar routine
 
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(ash::Collider& other) override;

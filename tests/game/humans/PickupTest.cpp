@@ -57,12 +57,12 @@ TEST_F(PickupTest, KeyIsTakenAndGone) {
 }
 
 TEST_F(PickupTest, WalkingOverAKeyPicksItUp) {
-    auto* key = MakePickup("Key", "", {0, 0, 1.0f});
+    ash::Ref<ash::GameObject> key = MakePickup("Key", "", {0, 0, 1.0f});
     Frames(1);
     ash::Input::SetStickOverride(true, {0, 1});
     Seconds(1.5f);
     EXPECT_TRUE(p->haveKey);
-    EXPECT_FALSE(Alive(key));
+    EXPECT_FALSE(key);
 }
 
 TEST_F(PickupTest, ExitDoorWithoutKeyPopsUpAtMostOncePer1500ms) {
