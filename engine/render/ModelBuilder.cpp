@@ -12,7 +12,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/render/HumanoidPoser.h"
 #include "engine/render/Light.h"
+#include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace ash {
 
@@ -231,6 +233,7 @@ struct LightSpec {
     float intensity = 1, range = 5, spotAngle = 60;
     Vector3 at;
     Vector3 euler;
+    float glow = 0;  // size of the glow sprite around the light, metres (0: none)
 };
 
 struct PropSpec {
@@ -354,6 +357,7 @@ void Load() {
                     ps.light.spotAngle = l.value("spotAngle", 60.0f);
                     ps.light.at = ReadVec(l.value("at", nlohmann::json()));
                     ps.light.euler = ReadVec(l.value("euler", nlohmann::json()));
+                    ps.light.glow = l.value("glow", 0.0f);
                 }
                 if (spec.contains("children") && spec["children"].is_object())
                     for (const auto& [child, pos] : spec["children"].items()) ps.children.emplace_back(child, ReadVec(pos));
@@ -627,6 +631,14 @@ GameObject* ModelLibrary::BuildProp(const std::string& name, Transform* parent) 
         l->intensity = p.light.intensity;
         l->range = p.light.range;
         l->spotAngle = p.light.spotAngle;
+        if (p.light.glow > 0) {
+            // A soft halo on the same object, so that switching the light off hides it too.
+            auto* halo = lo->AddComponent<SpriteRenderer>();
+            halo->sprite = NamedImage("glow");
+            halo->color = Color{p.light.color.r, p.light.color.g, p.light.color.b, 0.9f};
+            halo->size = {p.light.glow, p.light.glow};
+            halo->additive = true;
+        }
     }
     for (const auto& [child, pos] : p.children) GameObject::Create(child, g->transform())->transform()->SetLocalPosition(pos);
     return g;
