@@ -8,7 +8,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
@@ -123,7 +129,42 @@ void HumanHost::AddNoiseObjectToList(ash::GameObject* source, float loudness) {
         if (auto* p = source->GetComponent<PlayerScript>()) p->SetNoiseBar(loudness);
 }
 
-void HumanHost::TextPopup(int, ash::GameObject*, const std::string&, const ash::Color&) {}
+void HumanHost::TextPopup(int style, ash::GameObject* over, const std::string& text, const ash::Color& color) {
+    // Over the person's head on the level's canvas: the assets holder's speech template of the
+    // style when the level has one, else a plain text.
+    ash::GameObject* canvasObj = ash::GameObject::Find("Canvas");
+    ash::Canvas* canvas = canvasObj ? canvasObj->GetComponent<ash::Canvas>() : nullptr;
+    ash::Camera* cam = ash::Camera::main();
+    if (!over || !canvas || !cam) return;
+    ash::Vector3 screen = cam->WorldToScreenPoint(over->transform()->position() + ash::Vector3(0, 2.0f, 0));
+    float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+
+    ash::GameObject* popup = nullptr;
+    if (GameManagerScript* gm = GM())
+        if (AssetsHolder* ah = gm->AH.Get(); ah && style >= 0 && static_cast<size_t>(style) < ah->speechTemplates.size())
+            if (ash::GameObject* t = ah->speechTemplates[static_cast<size_t>(style)].Get())
+                popup = ash::Instantiate(*t, canvasObj->transform());
+    TextPopupScript* script = popup ? popup->GetComponent<TextPopupScript>() : nullptr;
+    if (!script) {
+        if (popup) ash::DestroyImmediate(popup);
+        popup = ash::GameObject::Create("TextPopup", canvasObj->transform());
+        popup->AddComponent<ash::RectTransform>()->sizeDelta = {600, 160};
+        script = popup->AddComponent<TextPopupScript>();
+        auto* label = ash::GameObject::Create("Text", popup->transform());
+        auto* rt = label->AddComponent<ash::RectTransform>();
+        rt->sizeDelta = {600, 160};
+        auto* t = label->AddComponent<ash::Text>();
+        t->fontSize = 44;
+        t->alignment = ash::TextAnchor::MiddleCenter;
+        script->text_ = t;
+    }
+    if (auto* rt = popup->GetComponent<ash::RectTransform>()) {
+        rt->SetAnchor({0, 0});
+        rt->pivot = {0.5f, 0.5f};
+        rt->anchoredPosition = {screen.x / scale, screen.y / scale};
+    }
+    script->StartTextPopup(text, color);
+}
 
 void HumanHost::NextLevelRoutine(ash::GameObject* door) {
     ash::Debug::Log("next level through " + (door ? door->name : std::string("?")));

@@ -10,7 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/NPCScript.h"
 #include "game/humans/Pickups.h"
@@ -123,6 +126,34 @@ TEST_F(HumanPrefabsTest, TemplateTablesHoldTheItemsAtTheIndicesThePickupsUse) {
     ASSERT_TRUE(a.colaTemplate);
     EXPECT_NE(a.colaTemplate->GetComponent<game::ColaScript>(), nullptr);
     EXPECT_NE(a.colaTemplate->GetComponent<ash::Rigidbody>(), nullptr);
+}
+
+}  // namespace
+}  // namespace humanstest
+
+namespace humanstest {
+namespace {
+
+TEST_F(HumanPrefabsTest, PopupWithoutASpeechTemplateIsAPlainTextOverThePersonThatFadesAway) {
+    auto* cam = ash::GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<ash::Camera>();
+    cam->transform()->SetPosition({0, 10, -6});
+    cam->transform()->LookAt({0, 0, 0});
+    auto* canvas = ash::GameObject::Create("Canvas");
+    canvas->AddComponent<ash::Canvas>();
+    auto* who = ash::GameObject::Create("PlayerEmily");
+    game::HumanHost::Get().TextPopup(3, who, "+3", ash::Color(0, 0, 0.7f, 1));
+    ASSERT_EQ(canvas->transform()->childCount(), 1);
+    ash::Ref<ash::GameObject> popup = canvas->transform()->GetChild(0)->gameObject();
+    auto* text = popup->GetComponentInChildren<ash::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "+3");
+    EXPECT_FLOAT_EQ(text->color.b, 0.7f);
+    Seconds(2.0f);
+    EXPECT_TRUE(popup);
+    Seconds(0.3f);
+    EXPECT_FALSE(popup);
 }
 
 }  // namespace
