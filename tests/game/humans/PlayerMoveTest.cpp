@@ -119,3 +119,52 @@ TEST_F(MoveTest, AfterAnActionTheNextStickMoveGivesControlBack400msLater) {
 
 }  // namespace
 }  // namespace humanstest
+
+#include "engine/ui/Image.h"
+
+namespace humanstest {
+namespace {
+
+TEST_F(HumansTest, NoiseBarShowsTheStepsOfTheSteeredSurvivorAndDrainsOneBarASecond) {
+    auto* p = MakeSurvivor("PlayerJason");
+    auto* fill = ash::GameObject::Create("GreenFill")->AddComponent<ash::Image>();
+    auto* plus = ash::GameObject::Create("PlusImage");
+    plus->SetActive(false);
+    host->assets.noiseBarGreenFill = fill;
+    host->assets.plusImage = plus;
+    p->shoes = game::HumanScript::Shoes::HighHeels;  // running steps of 1.5
+    p->SetStats();
+    Frames(1);
+
+    p->RunSound("right");  // the host's noise list feeds the bar of the steered survivor
+    EXPECT_NEAR(fill->fillAmount, 1.5f / 1.8f, 1e-5);
+    EXPECT_FALSE(plus->activeSelf());
+    Seconds(0.5f);
+    EXPECT_NEAR(fill->fillAmount, 1.5f / 1.8f - 0.5f, 0.05f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
+
+    // Above the top the bar holds full with the plus sign for noise / 1.8 × 0.3 s, then drains.
+    p->SetNoiseBar(3.6f);
+    EXPECT_TRUE(plus->activeSelf());
+    EXPECT_FLOAT_EQ(fill->fillAmount, 1.0f);
+    Seconds(0.5f);
+    EXPECT_TRUE(plus->activeSelf());
+    EXPECT_FLOAT_EQ(fill->fillAmount, 1.0f);
+    Seconds(0.2f);
+    EXPECT_FALSE(plus->activeSelf());
+    // A new noise replaces the running one.
+    p->SetNoiseBar(0.9f);
+    EXPECT_NEAR(fill->fillAmount, 0.5f, 1e-5);
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
+
+    // Another survivor's steps do not move the bar.
+    auto* emily = MakeSurvivor("PlayerEmily");
+    host->player = p->gameObject();
+    emily->RunSound("left");
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
+}
+
+}  // namespace
+}  // namespace humanstest
