@@ -8,8 +8,11 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/CameraConstantWidth.h"
 #include "game/core/GameManagerScript.h"
+#include "game/humans/HumanScript.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/ui/GameMenuHandler.h"
+#include "game/world/WorldInstall.h"
+#include "game/zombies/ZombieScript.h"
 
 namespace game {
 
@@ -23,6 +26,10 @@ void RegisterCoreComponents() {
     ash::TypeOf<LevelLoader>();
     ash::TypeOf<GameMenuHandler>();
     ash::TypeOf<InterstitialAdsManager>();
+    // The levels' prefabs name the people's, zombies' and world objects' types too.
+    InstallHumans();
+    InstallZombies();
+    InstallWorld();
 }
 
 bool BuildLoaderScene() {

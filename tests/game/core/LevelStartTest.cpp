@@ -1,7 +1,11 @@
+#include "engine/content/Content.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelComponents.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/CameraConstantWidth.h"
 #include "game/core/GameSetup.h"
+#include "game/humans/HumanScript.h"
 #include "game/persistence/FileSave.h"
 #include "game/persistence/PrefKeys.h"
 #include "tests/game/core/GameManagerTestSupport.h"
@@ -83,6 +87,35 @@ TEST_F(GameLevelStart, TheLoaderOpensLevelOneWithoutASave) {
     Frames(1);
     EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 1);
     EXPECT_TRUE(game::GameManagerScript::instance());
+}
+
+
+TEST_F(GameLevelStart, TheRegistryPrefabAssignsTheTemplatesAndClipSets) {
+    // The types a level build registers for the models in the prefabs.
+    ash::TypeOf<ash::MeshRenderer>();
+    ash::TypeOf<ash::PropModel>();
+    ash::TypeOf<ash::HumanoidModel>();
+    game::InstallHumans();
+    ash::ContentError err;
+    ash::GameObject* g = ash::Content::Get().InstantiatePrefab("AssetsHolder", nullptr, err);
+    ASSERT_TRUE(g) << err.Line();
+    auto* ah = g->GetComponent<game::AssetsHolder>();
+    ASSERT_TRUE(ah);
+    EXPECT_TRUE(ah->colaTemplate);
+    ASSERT_EQ(ah->pickUpObjTemplates.size(), 26u);
+    for (size_t i = 0; i < ah->pickUpObjTemplates.size(); ++i) EXPECT_TRUE(ah->pickUpObjTemplates[i]) << i;
+    EXPECT_EQ(ah->pickUpObjTemplates[0]->name, "Key");
+    EXPECT_EQ(ah->pickUpObjTemplates[24]->name, "CoinPile");
+    ASSERT_EQ(ah->pickUpModelTemplates.size(), 23u);
+    EXPECT_FALSE(ah->pickUpModelTemplates[0]);
+    for (size_t i = 1; i < ah->pickUpModelTemplates.size(); ++i) EXPECT_TRUE(ah->pickUpModelTemplates[i]) << i;
+    for (const auto* clips : {&ah->maleFightAnimClip, &ah->femaleFightAnimClip, &ah->maleMeleeAnimClip,
+                              &ah->femaleMeleeAnimClip, &ah->malePrimaryAnimClip, &ah->femalePrimaryAnimClip}) {
+        ASSERT_EQ(clips->size(), 3u);
+        for (const auto& c : *clips) EXPECT_TRUE(c);
+    }
+    // Sprite tables the scene leaves out are the interface's own.
+    EXPECT_FALSE(ah->lightSourceSprites.empty());
 }
 
 }  // namespace
