@@ -23,6 +23,10 @@
 #include "engine/anim/AnimationSystem.h"
 #define ASH_GAME_HAS_ANIM 1
 #endif
+#if __has_include("engine/ui/UI.h")
+#include "engine/ui/UI.h"
+#define ASH_GAME_HAS_UI 1
+#endif
 #include "game/core/CoreRegistration.h"
 
 namespace game {
@@ -83,6 +87,10 @@ void RegisterGame() {
 #endif
 #ifdef ASH_GAME_HAS_ANIM
     ash::InstallAnimation();
+#endif
+#ifdef ASH_GAME_HAS_UI
+    // Every level carries the canvas; its controls work headless too (input replays press them).
+    ash::InstallUI();
 #endif
     ash::InstallContent();
     RegisterCoreComponents();
