@@ -15,6 +15,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/world/RebakeScript.h"
+#include "game/zombies/ZombieWorld.h"
 
 namespace game {
 
@@ -36,9 +37,8 @@ WorldHooks& WorldHooks::Get() {
 void WorldHooks::Install(std::shared_ptr<WorldHooks> hooks) { Installed() = std::move(hooks); }
 
 void WorldHooks::AddNoiseObjectToList(ash::GameObject* obj, float noisiness) {
-    // Hearing belongs to the zombies and the game manager; a bare scene has nobody to hear.
-    (void)obj;
-    (void)noisiness;
+    // The zombies' hearing (and the steered survivor's noise bar) over the manager's zombie list.
+    ZombieWorld::Get().AddNoiseObjectToList(obj, noisiness);
 }
 
 void WorldHooks::CheckRebake() {

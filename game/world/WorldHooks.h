@@ -16,8 +16,8 @@ namespace game {
 
 // The world objects (doors, furniture, roofs) reach the game manager, the sound manager, the
 // assets holder and the humans only through here. The built-in hooks use the level's managers
-// when they exist; without them (tools, tests of a bare scene) sounds and noise are dropped and
-// the dust puff comes from the content prefabs. Tests install their own hooks to watch the calls.
+// when they exist (noise goes the zombies' way of hearing); without them (tools, tests of a bare
+// scene) sounds are dropped and the dust puff comes from the content prefabs. Tests install their own hooks to watch the calls.
 class WorldHooks {
 public:
     enum class Bank { Door, Furniture };
