@@ -19,7 +19,7 @@ class Image;
 namespace game {
 
 // Templates, sprites and clip sets the human components use, as the level's assets holder lists
-// them. Indices are those the pickups and buttons rely on (see content/prefabs/README-humans.md).
+// them. Indices are those the pickups and buttons rely on.
 struct HumanAssets {
     ash::Ref<ash::GameObject> keyStarParticle;  // sparkle shown at a pickup, removed after 2 s
     ash::Ref<ash::GameObject> colaTemplate;     // the thrown can

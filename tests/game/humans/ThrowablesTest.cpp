@@ -239,3 +239,41 @@ TEST_F(HumansTest, BloodPuddleGrowsOnTheFloorAndStopsWithin1e5OfItsSize) {
 
 }  // namespace
 }  // namespace humanstest
+
+#include "engine/core/Reflect.h"
+
+namespace humanstest {
+namespace {
+
+// A survivor that counts its attacks in place of fighting.
+class CountingSurvivor : public game::PlayerScript {
+    ASH_COMPONENT(CountingSurvivor)
+public:
+    int attacks = 0;
+    ash::Routine AttackRoutine() override {
+        ++attacks;
+        co_return;
+    }
+};
+ASH_DEFINE_COMPONENT(CountingSurvivor)
+void CountingSurvivor::Reflect(ash::TypeInfo& t) { PlayerScript::Reflect(t); }
+
+TEST_F(HumansTest, UnsteeredSurvivorDefendsHalfASecondAfterTheGrabAtItsCooldown) {
+    auto* g = ash::GameObject::Create("PlayerEmily");
+    auto* p = g->AddComponent<CountingSurvivor>();
+    p->weaponCooldownTime = 0.5f;
+    p->attacked = true;
+    p->StartCoroutine(p->PlayerDefenseRoutine());
+    Seconds(0.45f);
+    EXPECT_EQ(p->attacks, 0);
+    Seconds(0.1f);
+    EXPECT_EQ(p->attacks, 1);
+    Seconds(1.0f);  // two more, half a second apart
+    EXPECT_EQ(p->attacks, 3);
+    p->attacked = false;
+    Seconds(1.0f);
+    EXPECT_EQ(p->attacks, 3);
+}
+
+}  // namespace
+}  // namespace humanstest
