@@ -88,8 +88,6 @@ bool RenderSystem::RenderToImage(int width, int height, OverlayImage& out) {
     return true;
 }
 
-void RenderSystem::SceneUnloaded() {}
-
 void UseAnimatorPoses();  // AnimatorPoses.cpp
 
 void InstallRendering(bool headless) {

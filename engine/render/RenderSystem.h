@@ -52,7 +52,6 @@ public:
 
     void Animate(float dt) override;
     void Render() override;
-    void SceneUnloaded() override;
 
 private:
     std::unique_ptr<GlRenderer> gl_;
