@@ -3,13 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/content/Content.h"
 #include "engine/content/LevelBuilder.h"
 #include "engine/content/LevelCheck.h"
 #include "engine/content/LevelFile.h"
-#include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
@@ -46,23 +50,81 @@ std::string BigLevel() {
     return level.dump();
 }
 
-ash::LevelKit BenchKit() {
+// The bench's own kit and prefabs, made of engine components only (colliders, bodies, renderers,
+// character models, the navigation surface), so it measures the engine's side of a load and does
+// not follow the game's content.
+const char* kKit = R"({
+  "cellSize": 0.5, "agentRadius": 0.3, "keyPrefab": "Key", "buildNavMesh": true,
+  "camera": {"fov": 60, "pitch": 70, "aspect": 0.5625, "margin": 0.5, "maxHeight": 1000},
+  "survivors": ["PlayerJason"],
+  "legend": {
+    "#": {"kind": "wall", "prefab": "Wall", "height": 2.5}, ".": {"kind": "floor"},
+    "D": {"kind": "door", "prefab": "Door"}, "L": {"kind": "door", "prefab": "Door", "locked": true, "strength": 30},
+    "X": {"kind": "exit", "prefab": "Door"}, "t": {"kind": "furniture", "prefab": "Table"},
+    "c": {"kind": "furniture", "prefab": "Chair"}, "J": {"kind": "survivor", "prefab": "Survivor", "name": "PlayerJason"}
+  },
+  "roots": [
+    {"name": "GameManager"}, {"name": "AssetsHolder"}, {"name": "Canvas"}, {"name": "Characters"},
+    {"name": "Enviroment", "children": [{"name": "Doors"}, {"name": "Furniture"}, {"name": "Waypoints"}]},
+    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface"}]},
+                                              {"prefab": "Ground", "name": "Ground"}, {"name": "Blood"}, {"name": "Walls"}]},
+    {"name": "Directional Light", "components": [{"type": "Light", "lightType": 1}]},
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}
+  ],
+  "places": {"walls": "EnviromentStatic/Walls", "ground": "EnviromentStatic/Ground", "doors": "Enviroment/Doors",
+             "exit": "Enviroment", "furniture": "Enviroment/Furniture", "characters": "Characters",
+             "pickups": "Enviroment", "waypoints": "Enviroment/Waypoints", "camera": "Main Camera"},
+  "bindings": {"camera.fov": "Camera.fieldOfView"}
+})";
+
+const std::map<std::string, std::string> kPrefabs = {
+    {"Wall", R"({"name": "Wall", "tag": "wall", "components": [{"type": "BoxCollider"},
+               {"type": "MeshRenderer", "mesh": "Cube", "material": {"name": "Wall", "color": "#9a9ca6"}}]})"},
+    {"Ground", R"({"name": "Ground", "children": [{"name": "Floor", "transform": {"position": [0, -0.05, 0],
+                 "scale": [1, 0.1, 1]}, "components": [{"type": "BoxCollider"}, {"type": "MeshRenderer", "mesh": "Cube"}]}]})"},
+    {"Door", R"({"name": "Door", "children": [{"name": "Leaf", "tag": "door", "children": [{"name": "Panel",
+               "transform": {"position": [0.5, 1, 0], "scale": [0.96, 2, 0.08]},
+               "components": [{"type": "MeshRenderer", "mesh": "Cube"}]}]}]})"},
+    {"Table", R"({"name": "Table", "tag": "furniture", "components": [{"type": "Rigidbody", "mass": 25},
+                {"type": "BoxCollider", "center": [0, 0.4, 0], "size": [1.2, 0.8, 0.72]},
+                {"type": "MeshRenderer", "mesh": "Table"}]})"},
+    {"Chair", R"({"prefab": "Table", "name": "Chair", "components": [{"type": "Rigidbody", "mass": 6},
+                {"type": "BoxCollider", "size": [0.46, 1, 0.46]}, {"type": "MeshRenderer", "mesh": "Chair"}]})"},
+    {"Survivor", R"({"name": "Survivor", "tag": "human", "components": [{"type": "Rigidbody", "mass": 70},
+                   {"type": "CapsuleCollider"}, {"type": "HumanoidModel", "kind": "Male"}]})"},
+    {"Zombie", R"({"name": "Zombie", "tag": "zombie", "components": [{"type": "Rigidbody", "mass": 70},
+                 {"type": "CapsuleCollider"}, {"type": "NavMeshAgent"}, {"type": "HumanoidModel", "kind": "Zombie"}]})"},
+    {"NPC", R"({"prefab": "Survivor", "name": "NPC", "components": [{"type": "NavMeshAgent"}]})"},
+    {"Key", R"({"name": "Key", "tag": "equipment", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})"},
+};
+
+struct BenchContent {
+    std::string prefabDir;
     ash::LevelKit kit;
-    ash::ContentError err;
-    if (!ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err)) throw std::runtime_error(err.Line());
-    kit.cameraMaxHeight = 1000.0f;  // wider than a portrait level: this measures loading, not framing
-    kit.buildNavMesh = true;        // in the game the manager builds it right after the load
-    return kit;
-}
+
+    BenchContent() {
+        prefabDir = (std::filesystem::temp_directory_path() / ("ashfallow-content-bench-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(prefabDir);
+        for (const auto& [name, text] : kPrefabs) std::ofstream(prefabDir + "/" + name + ".json") << text;
+        ash::ContentError err;
+        if (!ash::ParseLevelKit(nlohmann::json::parse(kKit), "bench-kit.json", kit, err)) throw std::runtime_error(err.Line());
+    }
+    ~BenchContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(prefabDir, ec);
+    }
+};
 
 void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
     const std::string text = BigLevel();
-    const ash::LevelKit kit = BenchKit();
+    BenchContent content;
+    const ash::LevelKit& kit = content.kit;
     for (auto _ : state) {
         state.PauseTiming();
         ash::Engine::Reset();
         ash::Random::InitState(1);
         ash::InstallContent();
+        ash::Content::Get().SetPrefabFolder(content.prefabDir);
         state.ResumeTiming();
         ash::LevelData level;
         ash::ContentError err;
@@ -78,7 +140,8 @@ BENCHMARK(BM_LoadLevel30x30With40Characters)->Unit(benchmark::kMillisecond);
 // The checks alone (the level checker's cost per level).
 void BM_CheckLevel30x30(benchmark::State& state) {
     const std::string text = BigLevel();
-    const ash::LevelKit kit = BenchKit();
+    BenchContent content;
+    const ash::LevelKit& kit = content.kit;
     ash::LevelData level;
     ash::ContentError err;
     if (!ash::ParseLevel(text, "bench.json", kit, level, err)) {

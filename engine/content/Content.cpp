@@ -104,6 +104,13 @@ bool Content::InstantiateRoots(const std::vector<nlohmann::json>& nodes, const s
     return Build(ptrs, parent, false, "", made, err);
 }
 
+bool Content::InstantiateExpanded(const std::vector<nlohmann::json>& trees, Transform* parent,
+                                  std::vector<GameObject*>& made, ContentError& err) {
+    std::vector<const nlohmann::json*> ptrs;
+    for (const auto& t : trees) ptrs.push_back(&t);
+    return Build(ptrs, parent, false, "", made, err);
+}
+
 bool Content::LoadSceneFile(const std::string& path, ContentError& err) {
     nlohmann::json j;
     if (!ReadJsonFile(path, j, err)) return false;

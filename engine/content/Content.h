@@ -50,6 +50,10 @@ public:
     bool InstantiateRoots(const std::vector<nlohmann::json>& nodes, const std::string& file, Transform* parent,
                           std::vector<GameObject*>& made, ContentError& err);
 
+    // The same for trees already expanded by PrefabLibrary::Expand (no second copy is made).
+    bool InstantiateExpanded(const std::vector<nlohmann::json>& trees, Transform* parent, std::vector<GameObject*>& made,
+                             ContentError& err);
+
     // A scene file: {"roots": [node, ...]}, built into the active scene.
     bool LoadSceneFile(const std::string& path, ContentError& err);
 

@@ -387,7 +387,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     }
 
     std::vector<GameObject*> built;
-    if (!content.InstantiateRoots(roots, file, nullptr, built, err)) return false;
+    if (!content.InstantiateExpanded(roots, nullptr, built, err)) return false;
     if (made) *made = built;
 
 #ifdef ASH_NAV_AVAILABLE
