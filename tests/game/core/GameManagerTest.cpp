@@ -1,7 +1,10 @@
+#include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/UI.h"
 #include "game/ads/InterstitialAdsManager.h"
 #include "game/core/AssetsHolder.h"
@@ -440,6 +443,83 @@ TEST_F(GameManagerTest, MenusAreParkedHiddenAndCentredAndThePopupButtonsHidden) 
     // Fields bound inside a menu are found before it is hidden.
     EXPECT_TRUE(ah->chooseHandToggle);
 }
+
+}  // namespace
+}  // namespace gmtest
+
+namespace gmtest {
+namespace {
+
+class CountingAds : public game::InterstitialAdsManager {
+    ASH_COMPONENT(CountingAds)
+
+public:
+    int shown = 0;
+    void ShowInterstitialAd() override { ++shown; }
+};
+ASH_DEFINE_COMPONENT(CountingAds)
+void CountingAds::Reflect(ash::TypeInfo& t) { (void)t; }
+
+TEST_F(GameManagerTest, InterstitialsComeAtLevelStartsFromLevelSixAfterTwoMinutesOfPlay) {
+    DefineLevel(5, LevelSpec{});
+    DefineLevel(7, LevelSpec{});
+    ASSERT_TRUE(Store().SaveGameWithSaveClass(Record(7, 0)));
+    Load(7);
+    auto* ads = ash::GameObject::Find("GameManager")->AddComponent<CountingAds>();
+    Frames(1);
+    Seconds(119.0f);
+    Load(7);
+    EXPECT_EQ(ads->shown, 0);
+    Seconds(2.0f);
+    EXPECT_TRUE(GM()->isInterstitialAdsTime);
+    ASSERT_TRUE(Store().SaveGameWithSaveClass(Record(5, 0)));
+    Load(5);  // too early in the game
+    EXPECT_EQ(ads->shown, 0);
+    ASSERT_TRUE(Store().SaveGameWithSaveClass(Record(7, 0)));
+    Load(7);
+    EXPECT_EQ(ads->shown, 1);
+    EXPECT_FALSE(GM()->isInterstitialAdsTime);
+    Seconds(60.0f);
+    Load(7);
+    EXPECT_EQ(ads->shown, 1);  // the timer started again at the advert
+}
+
+// 100-ns ticks since 1 January 0001 of a time `hoursAgo` before now, with the UTC kind bit.
+std::string StampHoursAgo(double hoursAgo) {
+    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+    int64_t ticks = 621355968000000000LL + now * 10 - static_cast<int64_t>(hoursAgo * 36000000000.0);
+    return std::to_string(ticks | (int64_t(1) << 62));
+}
+
+struct AllowanceCase {
+    const char* name;
+    std::optional<double> hoursAgo;  // none: no stamp
+    int stored;
+    int expected;
+    bool autoLoad;
+};
+class RewardedAllowance : public GameManagerTest, public ::testing::WithParamInterface<AllowanceCase> {};
+
+TEST_P(RewardedAllowance, IsRefilledAfterTwentyThreeHours) {
+    game::SetAutomaticLoading(game::AdKind::Rewarded, true);
+    if (GetParam().hoursAgo) PrefKeys::firstRewardedAdWatchDate.Set(StampHoursAgo(*GetParam().hoursAgo));
+    PrefKeys::allowedTimesToWatchRewardedAdsInDay.Set(GetParam().stored);
+    DefineLevel(1, LevelSpec{});
+    Load(1);
+    Frames(1);
+    EXPECT_EQ(GM()->allowedTimesToWatchRewardedAdsInDay, GetParam().expected);
+    EXPECT_EQ(game::AutomaticLoading(game::AdKind::Rewarded), GetParam().autoLoad);
+    game::SetAutomaticLoading(game::AdKind::Rewarded, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, RewardedAllowance,
+                         ::testing::Values(AllowanceCase{"none", std::nullopt, 0, 3, true},
+                                           AllowanceCase{"fresh", 1.0, 2, 2, true},
+                                           AllowanceCase{"usedUp", 22.5, 0, 0, false},
+                                           AllowanceCase{"expired", 23.5, 0, 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gmtest
