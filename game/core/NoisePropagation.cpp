@@ -117,6 +117,9 @@ ash::Vector3 RandomNavSphere(const ash::Vector3& origin, float dist, int layerma
         ash::Vector3 candidate = origin + ash::Random::onUnitSphere() * ash::Random::Range(2.0f, 5.0f);
         ash::NavMeshHit hit;
         bool found = ash::NavMesh::SamplePosition(candidate, hit, dist, layermask);
+        if (found)
+            ash::Debug::Log("SamplePosition (" + std::to_string(hit.position.x) + ", " + std::to_string(hit.position.y) +
+                            ", " + std::to_string(hit.position.z) + ")");
         if (i == kSamples) return ash::Vector3::zero();
         if (!found) continue;
         // A point counts when the zombie can walk there: a complete path from the origin.

@@ -24,6 +24,10 @@
 #include "engine/ui/Image.h"
 #include "game/core/NoisePropagation.h"
 #include "game/humans/HumanScript.h"
+#if __has_include("game/world/DoorScript.h")
+#include "game/world/DoorScript.h"
+#define ASH_ZOMBIES_HAVE_DOORS 1
+#endif
 #include "game/zombies/ZombieCollisionResolver.h"
 #include "game/zombies/ZombieWorld.h"
 
@@ -102,6 +106,15 @@ ash::GameObject* Ancestor(ash::GameObject* g, int levels) {
     ash::Transform* t = g ? g->transform() : nullptr;
     for (int i = 0; i < levels && t; ++i) t = t->parent();
     return t ? t->gameObject() : nullptr;
+}
+
+// Where a heard source is checked: a door's resting place (it may be swinging), else the source.
+Vector3 NoiseGoal(ash::GameObject* source) {
+#ifdef ASH_ZOMBIES_HAVE_DOORS
+    if (source->CompareTag("door"))
+        if (auto* door = source->GetComponent<DoorScript>()) return door->realPos;
+#endif
+    return source->transform()->position();
 }
 
 // Yaw in degrees of a flat direction, as the view cone measures it.
@@ -693,7 +706,7 @@ void ZombieScript::CheckHearSounds() {
         isCheckPos = true;
         StopAgent(true);
         StartCoroutine(HearSomethingSign());
-        lastKnownTargetPos = LastKnownTargetPosNavMesh(source->transform()->position());
+        lastKnownTargetPos = LastKnownTargetPosNavMesh(NoiseGoal(source));
         StartCoroutine(CheckIfEatRoutine());
         justBrokeTheDoor = false;
         CheckPos();
