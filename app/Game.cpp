@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
 
@@ -48,6 +49,9 @@ int RunGame(const Options& options) {
     // Render types and the input feed before the first scene is built; a window attaches its
     // graphics device later.
     ash::InstallRendering(true);
+    // Headless runs keep exact playback time without a sound card; a window plays through OpenAL
+    // (or falls back to silence with a log line when no device opens).
+    ash::InstallAudio(options.headless || !options.screenshot.empty());
     game::RegisterGame();
     int status = 0;
     if (!game::StartRun(options.level, options.levelFile)) {
