@@ -20,6 +20,7 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/Pickups.h"
+#include "game/zombies/ZombieWorld.h"
 #include "game/humans/PlayerScript.h"
 
 namespace game {
@@ -123,10 +124,8 @@ void HumanHost::AddCoin() {
 }
 
 void HumanHost::AddNoiseObjectToList(ash::GameObject* source, float loudness) {
-    // The zombies' hearing lives with the game manager; the stand-in only feeds the noise bar of
-    // the steered survivor, as the manager's noise list does.
-    if (source && source == Player())
-        if (auto* p = source->GetComponent<PlayerScript>()) p->SetNoiseBar(loudness);
+    // The zombies' hearing over the manager's zombie list, and the steered survivor's noise bar.
+    ZombieWorld::Get().AddNoiseObjectToList(source, loudness);
 }
 
 void HumanHost::TextPopup(int style, ash::GameObject* over, const std::string& text, const ash::Color& color) {

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/humans/Pickups.h"
+#include "game/zombies/ZombieWorld.h"
 
 namespace humanstest {
 
@@ -18,6 +19,9 @@ void HumansTest::SetUp() {
     host = std::make_shared<RecordingHost>();
     game::HumanHost::Install(host);
     host->assets.pickUpModelTemplates.resize(23);
+    // Noise goes on to the zombies' hearing and the noise bar of the steered survivor.
+    zombies = std::make_shared<game::ZombieWorld>();
+    game::ZombieWorld::Install(zombies);
 }
 
 game::PlayerScript* HumansTest::MakeSurvivor(const std::string& name, bool animator) {
@@ -38,6 +42,7 @@ game::PlayerScript* HumansTest::MakeSurvivor(const std::string& name, bool anima
     if (animator) g->AddComponent<ash::Animator>()->SetController(std::string_view("MaleAnimController"));
     auto* p = g->AddComponent<game::PlayerScript>();
     host->player = g;
+    zombies->player = g;
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/math/Color.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/PlayerScript.h"
+#include "game/zombies/ZombieWorld.h"
 #include "tests/support/EngineFixture.h"
 
 namespace humanstest {
@@ -64,6 +65,7 @@ protected:
     void Touch(game::PlayerScript* p, ash::GameObject* obj);
 
     std::shared_ptr<RecordingHost> host;
+    std::shared_ptr<game::ZombieWorld> zombies;
 };
 
 }  // namespace humanstest

@@ -161,7 +161,7 @@ TEST_F(HumansTest, NoiseBarShowsTheStepsOfTheSteeredSurvivorAndDrainsOneBarASeco
 
     // Another survivor's steps do not move the bar.
     auto* emily = MakeSurvivor("PlayerEmily");
-    host->player = p->gameObject();
+    zombies->player = p->gameObject();
     emily->RunSound("left");
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
 }
