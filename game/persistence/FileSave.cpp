@@ -1,4 +1,5 @@
 #include "game/persistence/FileSave.h"
+#include "game/persistence/XmlRoot.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -131,23 +132,8 @@ std::optional<std::string> DecodeXml(std::string_view content, std::string* erro
                         std::to_string(parsed.offset));
         return std::nullopt;
     }
-    pugi::xml_node root;
-    for (pugi::xml_node n : doc.children()) {
-        if (n.type() == pugi::node_element) {
-            if (root) {
-                Fail(error, "the file has more than one root element");
-                return std::nullopt;
-            }
-            root = n;
-        } else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            Fail(error, "the file has text outside its root element");
-            return std::nullopt;
-        }
-    }
-    if (!root || std::string_view(root.name()) != "string") {
-        Fail(error, "the file's root element is not <string>");
-        return std::nullopt;
-    }
+    pugi::xml_node root = SoleRoot(doc, "the file", "string", error);
+    if (!root) return std::nullopt;
     std::string text;
     for (pugi::xml_node c : root.children()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "game/persistence/Utf8.h"
+#include "game/persistence/XmlRoot.h"
 
 namespace game {
 
@@ -324,23 +325,8 @@ std::optional<SaveClass> SaveClass::FromXml(std::string_view xml, std::string* e
                         std::to_string(parsed.offset));
         return std::nullopt;
     }
-    pugi::xml_node root;
-    for (pugi::xml_node n : doc.children()) {
-        if (n.type() == pugi::node_element) {
-            if (root) {
-                Fail(error, "the record has more than one root element");
-                return std::nullopt;
-            }
-            root = n;
-        } else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            Fail(error, "the record has text outside its root element");
-            return std::nullopt;
-        }
-    }
-    if (!root || std::string_view(root.name()) != "SaveClass") {
-        Fail(error, "the record's root element is not <SaveClass>");
-        return std::nullopt;
-    }
+    pugi::xml_node root = SoleRoot(doc, "the record", "SaveClass", error);
+    if (!root) return std::nullopt;
     SaveClass record;
     for (pugi::xml_node e : root.children()) {
         if (e.type() != pugi::node_element) continue;
