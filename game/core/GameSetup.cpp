@@ -28,6 +28,7 @@
 #define ASH_GAME_HAS_UI 1
 #endif
 #include "game/core/CoreRegistration.h"
+#include "game/core/GameManagerScript.h"
 
 namespace game {
 
@@ -129,6 +130,16 @@ RunOutcome CurrentOutcome() {
     RunOutcome o;
     o.level = ash::SceneManager::GetActiveScene().buildIndex;
     if (o.level < 0) o.level = 0;
+    if (GameManagerScript* gm = GameManagerScript::instance()) {
+        auto live = [](const auto& list) {
+            int n = 0;
+            for (const auto& entry : list) n += entry ? 1 : 0;
+            return n;
+        };
+        o.zombies = live(gm->zombieList);
+        o.humans = live(gm->humanList);
+        if (gm->playerIsDead) o.result = "lost";
+    }
     return o;
 }
 
