@@ -136,6 +136,46 @@ INSTANTIATE_TEST_SUITE_P(Speeds, DoorBangTest,
                                            Bang{"ZombiePushedIsNoNoise", 325.0f, "zombie", 0.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Fling {
+    const char* name;
+    float impulse;  // N·s at the free edge
+    bool bangs;
+};
+
+class DoorFlingTest : public DoorTest, public ::testing::WithParamInterface<Fling> {};
+
+// A door swung into a cabinet standing in its way: a gentle push is silent, a fling bangs with
+// the loudness of its speed and is charged to the human who swung it.
+TEST_P(DoorFlingTest, SwungIntoACabinet) {
+    game::DoorScript* door = MakeDoor({0, 0, 0}, 0.0f, 0.0f);
+    MakeFurniture("Cabinet", {0.35f, 0, 0.9f}, 40.0f);
+    auto* human = ash::GameObject::Create("Swinger");
+    human->tag = "human";
+    door->whoTouched = human;
+    Steps(1);
+    door->GetComponent<ash::Rigidbody>()->AddForceAtPosition({0, 0, GetParam().impulse}, {1, 1, 0},
+                                                              ash::ForceMode::Impulse);
+    StepSeconds(1.5f);
+    EXPECT_LT(door->joint->angle(), -20.0f) << "the leaf reached the cabinet";
+    EXPECT_GT(door->joint->angle(), -90.0f) << "and was stopped by it";
+    if (!GetParam().bangs) {
+        EXPECT_TRUE(hooks->sounds.empty());
+        EXPECT_TRUE(hooks->noises.empty());
+        return;
+    }
+    ASSERT_EQ(hooks->sounds.size(), 1u);
+    EXPECT_EQ(hooks->sounds[0].entries, (std::vector<int>{5, 6}));
+    EXPECT_GT(hooks->sounds[0].volume, 0.1f);
+    EXPECT_LT(hooks->sounds[0].volume, 1.0f);
+    ASSERT_EQ(hooks->noises.size(), 1u);
+    EXPECT_EQ(hooks->noises[0].source, "Door");
+    EXPECT_FLOAT_EQ(hooks->noises[0].noisiness, hooks->sounds[0].volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, DoorFlingTest,
+                         ::testing::Values(Fling{"Gentle", 10.0f, false}, Fling{"Flung", 40.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The hinge speed the bang rule reads is the hinge's own, refreshed every frame.
 TEST_F(DoorBangTest, VelocityFollowsTheHinge) {
     game::DoorScript* door = MakeDoor({0, 0, 0}, 0.0f, 0.0f);

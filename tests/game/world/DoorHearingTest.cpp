@@ -1,0 +1,87 @@
+#include <memory>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/zombies/ZombieScript.h"
+#include "game/zombies/ZombieWorld.h"
+#include "tests/game/world/WorldFixture.h"
+
+namespace worldtest {
+namespace {
+
+// Zombies of view radius 5 standing still along −x of a locked door hinged at the origin. The
+// door's noises go through the built-in hooks to the zombies' hearing.
+class DoorHearingTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ash::InstallNavigation();
+        game::InstallZombies();
+        game::WorldHooks::Install(nullptr);
+        zombies = std::make_shared<game::ZombieWorld>();
+        game::ZombieWorld::Install(zombies);
+        Floor();
+    }
+    void TearDown() override {
+        game::ZombieWorld::Install(nullptr);
+        WorldTest::TearDown();
+    }
+    game::ZombieScript* Zombie(float x) {
+        ash::GameObject* g = ash::GameObject::Create("Zombie");
+        g->SetActive(false);
+        g->tag = "zombie";
+        g->transform()->SetPosition({x, 0, 4});
+        ash::GameObject* eye = ash::GameObject::Create("ViewMesh", g->transform());
+        eye->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+        g->AddComponent<ash::NavMeshAgent>();
+        auto* z = g->AddComponent<game::ZombieScript>();
+        z->viewMeshFilter = eye;
+        z->viewRadius = 5.0f;
+        z->hunger = 1.0f;  // a hungry zombie hears its full view radius
+        z->stayIdle = true;
+        z->targetMask = 0;
+        z->obstacleSoundMask = 0;
+        g->SetActive(true);
+        zombies->zombieList.emplace_back(g);
+        return z;
+    }
+    // Heard: the noise is on the zombie's list, or the zombie already turned to check it.
+    static bool Hears(const game::ZombieScript* z, const ash::GameObject* source) {
+        for (const auto& o : z->listOfHearedObjects)
+            if (o.Get() == source) return true;
+        return z->isCheckPos;
+    }
+    std::shared_ptr<game::ZombieWorld> zombies;
+};
+
+// Opening (noisiness 0.8) reaches 4 m, falling shut and locking (noisiness 1) the full 5 m.
+TEST_F(DoorHearingTest, FallingShutIsHeardWithinViewRadius) {
+    game::DoorScript* door = MakeDoor({0, 0, 4}, 3.0f);
+    game::ZombieScript* near = Zombie(-3.0f);   // 3.2 m from the door at ear height
+    game::ZombieScript* mid = Zombie(-4.5f);    // 4.6 m
+    game::ZombieScript* far = Zombie(-6.0f);    // 6.1 m
+    ash::Rigidbody* walker = MakeWalker("Walker", "human", {0.5f, 0, 2.8f});
+    Steps(2);
+    bool nearOpening = false, midOpening = false;
+    for (int i = 0; i < 120; ++i) {
+        Walk(walker, {0, 0, 1.5f}, ash::Time::fixedDeltaTime);
+        nearOpening = nearOpening || Hears(near, door->gameObject());
+        midOpening = midOpening || Hears(mid, door->gameObject());
+    }
+    EXPECT_TRUE(nearOpening);
+    EXPECT_FALSE(midOpening);
+    ASSERT_TRUE(door->doorTouched);
+    walker->gameObject()->SetActive(false);
+    bool midShut = false, farShut = false;
+    for (int i = 0; i < 400 && !midShut; ++i) {
+        Steps(1);
+        midShut = Hears(mid, door->gameObject());
+        farShut = farShut || Hears(far, door->gameObject());
+    }
+    EXPECT_TRUE(midShut) << "the lock clicking shut carries the whole view radius";
+    EXPECT_FALSE(farShut);
+    EXPECT_FALSE(door->doorTouched);
+}
+
+}  // namespace
+}  // namespace worldtest
