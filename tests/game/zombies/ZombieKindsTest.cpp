@@ -64,3 +64,39 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ZombiePrefabTest,
                          [](const auto& info) { return std::string(info.param.prefab); });
 
 }  // namespace
+
+namespace {
+
+class ZombieLevelTest : public ashtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ash::InstallRendering(true);
+        game::RegisterGame();
+    }
+};
+
+// A level built from its file: the game manager lists the zombies, and in twenty seconds of play
+// each of them has set off to wander with its cone on the floor.
+TEST_F(ZombieLevelTest, LevelZombiesWanderWithTheirCones) {
+    ASSERT_TRUE(game::StartRun(-1, std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/patrol.json"));
+    Frames(2);
+    std::vector<game::ZombieScript*> zombies;
+    for (auto* t : ash::GameObject::Find("Characters")->transform()->children())
+        if (auto* z = t->gameObject()->GetComponent<game::ZombieScript>()) zombies.push_back(z);
+    ASSERT_EQ(zombies.size(), 2u);
+    std::vector<ash::Vector3> start;
+    for (auto* z : zombies) start.push_back(z->transform()->position());
+    std::vector<bool> moved(zombies.size(), false);
+    for (int f = 0; f < 20 * 60; ++f) {
+        Frames(1);
+        for (size_t i = 0; i < zombies.size(); ++i)
+            moved[i] = moved[i] || ash::Vector3::Distance(zombies[i]->transform()->position(), start[i]) > 1.0f;
+    }
+    for (size_t i = 0; i < zombies.size(); ++i) {
+        EXPECT_TRUE(moved[i]) << zombies[i]->gameObject()->name;
+        EXPECT_GT(zombies[i]->viewMesh->vertices().size(), 40u);
+    }
+}
+
+}  // namespace
