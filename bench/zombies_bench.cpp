@@ -189,23 +189,35 @@ void BM_ZombieWorkPerFrame(benchmark::State& state) {
     }
     for (auto* z : level.zombies) z->SetEnabled(false);
     uint64_t rays0 = 0, rebuilt = 0, frames = 0;
+    double tUpdate = 0, tScan = 0, tCone = 0;
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
     for (auto* z : level.zombies) rays0 += z->viewRaysCast();
     for (auto _ : state) {
         state.PauseTiming();
         level.MoveWorld();
         ash::Engine::Get().Frame(kFrame);
         state.ResumeTiming();
+        auto t0 = Clock::now();
         for (auto* z : level.zombies) z->Update();
+        tUpdate += since(t0);
+        t0 = Clock::now();
         for (size_t i = size_t(level.frame % 12); i < level.zombies.size(); i += 12) {
             level.zombies[i]->CheckFOV();
             level.zombies[i]->CheckHearSounds();
         }
+        tScan += since(t0);
+        t0 = Clock::now();
         for (auto* z : level.zombies) {
             z->DrawFieldOfView();
             rebuilt += z->viewMeshRebuilt() ? 1 : 0;
         }
+        tCone += since(t0);
         ++frames;
     }
+    state.counters["update_ms"] = tUpdate / double(frames);
+    state.counters["scan_ms"] = tScan / double(frames);
+    state.counters["cone_ms"] = tCone / double(frames);
     uint64_t rays = 0;
     for (auto* z : level.zombies) rays += z->viewRaysCast();
     state.counters["cone_rays_per_frame"] = double(rays - rays0) / double(frames);
