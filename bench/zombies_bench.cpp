@@ -113,7 +113,7 @@ struct Level {
         g->AddComponent<ash::Animator>()->SetController("Z_AnimController");
         auto* z = g->AddComponent<game::ZombieScript>();
         z->viewMeshFilter = eye;
-        z->viewRadius = 5.0f;
+        z->speed = 1.0f;
         z->hunger = 0.6f;
         z->targetMask = 1 << kHumanLayer;
         z->obstacleSoundMask = 1 << kWallLayer;

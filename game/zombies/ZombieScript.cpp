@@ -173,6 +173,16 @@ void ZombieScript::Start() {
 void ZombieScript::SetState(State next, const char* why) {
     if (logStates && next != state)
         ash::Debug::Log(gameObject()->name + ": " + ToName(state) + " -> " + ToName(next) + " (" + why + ")");
+    // A zombie switches a few times a frame at most; many more means two rules keep undoing
+    // each other, which is worth one line in the log.
+    constexpr int kSwitchesBeforeWarning = 16;
+    if (ash::Time::frameCount != switchFrame_) {
+        switchFrame_ = ash::Time::frameCount;
+        switchesThisFrame_ = 0;
+    }
+    if (++switchesThisFrame_ == kSwitchesBeforeWarning)
+        ash::Debug::Log(gameObject()->name + ": " + std::to_string(kSwitchesBeforeWarning) +
+                        " state switches in one frame, the last to " + ToName(next) + " (" + why + ")");
     state = next;
 }
 

@@ -61,13 +61,13 @@ public:
     };
 
     // Authored and run-time fields, in the order the level data lists them.
-    std::string zombieName = "Zombie";
+    std::string zombieName;
     State state = State::idle;
     std::vector<Obj> waypoints;
     int health = 0;
-    float speed = 1.0f;
+    float speed = 0.0f;  // movement multiplier of the authored agent speed
     float hunger = 0.0f;  // 0 sated .. 1 starving
-    float attackStrength = 1.0f;
+    float attackStrength = 0.0f;
     bool haveRightBoot = false;
     bool haveLeftBoot = false;
     bool haveHelmet = false;
@@ -120,9 +120,9 @@ public:
     int obstacleSoundMask = 0;
     int destroyableObstacleMask = 0;
     std::vector<Obj> visibleTargets;
-    float meshResolution = 0.1f;
-    int edgeResolveIterations = 4;
-    float edgeDstThreshold = 0.5f;
+    float meshResolution = 0.0f;  // cone rays per degree
+    int edgeResolveIterations = 0;
+    float edgeDstThreshold = 0.0f;  // metres
     Obj viewMeshFilter;
     ash::MeshPtr viewMesh;
     // Development switch: write every state change to the log.
@@ -220,6 +220,9 @@ private:
     bool ConeUnchanged(const ash::Vector3& eye, float yaw);
 
     ash::Vector3 prowlCheckPos_;
+    // Guard against transition loops: switches made in the current frame.
+    int switchFrame_ = -1;
+    int switchesThisFrame_ = 0;
     uint64_t viewRays_ = 0;
     bool viewRebuilt_ = false;
     bool drawing_ = false;

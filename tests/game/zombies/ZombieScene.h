@@ -104,6 +104,11 @@ protected:
         if (s.animator) g->AddComponent<ash::Animator>()->SetController("Z_AnimController");
         auto* z = g->AddComponent<game::ZombieScript>();
         z->viewMeshFilter = eye;
+        z->zombieName = "Zombie";
+        z->speed = 1.0f;
+        z->meshResolution = 0.1f;
+        z->edgeResolveIterations = 4;
+        z->edgeDstThreshold = 0.5f;
         z->viewRadius = s.viewRadius;
         z->hunger = s.hunger;
         z->stayIdle = s.stayIdle;
