@@ -132,6 +132,7 @@ void GameManagerScript::Awake() {
     if (!Instance()) {
         Instance() = this;
         ash::DontDestroyOnLoad(gameObject());
+        ConnectHumansToManager();
         GoogleSaveScript::Initialize(true);
         sceneLoadedId_ = ash::SceneManager::AddSceneLoaded(this, [this](const ash::Scene& s) { OnSceneLoaded(s); });
     } else if (Instance().Get() != this) {

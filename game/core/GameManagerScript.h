@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Color.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "game/core/AssetsHolder.h"
 #include "game/persistence/SaveClass.h"
@@ -21,6 +22,9 @@ struct Scene;
 namespace game {
 
 class PlayerScript;
+
+// Sends the people's exit-door, coin and control requests to the running game manager.
+void ConnectHumansToManager();
 
 // The spine of play, on the scene object "GameManager" of every level. The first one created in a
 // run survives every scene load and rebuilds each level as it loads; the copy a later level brings
@@ -106,6 +110,26 @@ public:
     // Coins a character carries: 1 (half the time), 2, 3 or rarely 4.
     static int RandomCoins();
 
+    // Level completion (LevelCompletion.cpp). The routines start themselves on the manager.
+    // The controlled survivor unlocks the exit door, then the level is won (or, with two
+    // survivors, he disappears through it).
+    void NextLevelRoutine(ash::GameObject* door);
+    void DisappearToNextLevelRoutine(ash::GameObject* door);
+    // Karma of the level's karma persons, shown on the win menu and booked for the next level.
+    void CountKarma();
+    // Coins of a touched coin pile fly to the coin counter, 0.3 s apart.
+    void CoinCollectRoutine(ash::GameObject* obj);
+    // Popup `number` of the assets holder's speech templates over `obj`.
+    void TextPopup(int number, ash::GameObject* obj, const std::string& text, const ash::Color& color);
+    // A zombie broke a door or a piece of furniture: sound, rubble for 4 s, the object is gone.
+    void DoorBreak(ash::GameObject* door);
+    void FurnitureBreak(ash::GameObject* furtinure);
+    // Asks for a navigation rebuild; requests during a rebuild merge into one follow-up.
+    void CheckRebake();
+    // Each object goes to a different waypoint (x and z; its own y) and is activated; the
+    // waypoints used are taken out of `_waypoints`.
+    static void RandomPlace(std::vector<Obj>& _waypoints, const std::vector<Obj>& objects);
+
     // Adverts and online services.
     ash::Routine InterstitialAdsTimerRoutine();
     ash::Routine DetectCountry();
@@ -119,8 +143,15 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool pause) override;
 
-private:
     PlayerScript* ControlledPlayer() const;
+
+private:
+    ash::Routine NextLevel(Obj door);
+    ash::Routine DisappearToNextLevel(Obj door);
+    ash::Routine CoinCollect(Obj obj);
+    void Win();
+    void BreakInto(ash::GameObject* obj);
+
     void SetupSecondSurvivor(const SaveClass& save);
     void SetupLight();
     void FillRegisters();

@@ -1,11 +1,213 @@
 #include "game/ui/GameMenuHandler.h"
 
+#include <filesystem>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/ui/Button.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/GameManagerScript.h"
+#include "game/core/GameSetup.h"
+#include "game/humans/HumanScript.h"
+#include "game/humans/PlayerScript.h"
+#include "game/persistence/PrefKeys.h"
+#include "game/zombies/ZombieScript.h"
 
 namespace game {
 
 ASH_DEFINE_COMPONENT(GameMenuHandler)
 
-void GameMenuHandler::Reflect(ash::TypeInfo& t) { (void)t; }
+void GameMenuHandler::Reflect(ash::TypeInfo& t) {
+    ash::TypeBuilder<GameMenuHandler>(t)
+        .Event("RestartMenuButton", &GameMenuHandler::RestartMenuButton)
+        .Event("RestartMenuOkButton", &GameMenuHandler::RestartMenuOkButton)
+        .Event("RestartMenuCancelButton", &GameMenuHandler::RestartMenuCancelButton)
+        .Event("NextLevelButton", &GameMenuHandler::NextLevelButton);
+}
+
+namespace {
+
+GameManagerScript* GM() { return GameManagerScript::instance(); }
+AssetsHolder* AH() { return GM() ? GM()->AH.Get() : nullptr; }
+
+void Show(ash::GameObject* g, bool on) {
+    if (g) g->SetActive(on);
+}
+
+void SetInteractable(ash::GameObject* g, bool on) {
+    if (auto* b = g ? g->GetComponent<ash::Button>() : nullptr) b->interactable = on;
+}
+
+// Wires a canvas button to an operation when the content left it without a call of its own.
+void Wire(const char* path, std::function<void()> op) {
+    ash::GameObject* g = ash::GameObject::Find(path);
+    auto* b = g ? g->GetComponent<ash::Button>() : nullptr;
+    if (!b || !b->onClickCalls.empty()) return;
+    b->onClick.AddListener(std::move(op));
+}
+
+bool LevelExists(int level) { return std::filesystem::exists(LevelPath(level)); }
+
+}  // namespace
+
+void GameMenuHandler::Start() {
+    ash::Ref<GameMenuHandler> self(this);
+    auto call = [self](void (GameMenuHandler::*op)()) {
+        return [self, op] {
+            if (self) (self.Get()->*op)();
+        };
+    };
+    auto callWith = [self](void (GameMenuHandler::*op)(const std::string&), std::string arg) {
+        return [self, op, arg] {
+            if (self) (self.Get()->*op)(arg);
+        };
+    };
+    Wire("Canvas/RestartMenuButton", callWith(&GameMenuHandler::RestartMenuButton, "restart"));
+    Wire("Canvas/RestartMenu/OkButton", call(&GameMenuHandler::RestartMenuOkButton));
+    Wire("Canvas/RestartMenu/CancelButton", callWith(&GameMenuHandler::RestartMenuCancelButton, "restart"));
+    Wire("Canvas/LostMenu/OkButton", call(&GameMenuHandler::RestartMenuOkButton));
+    Wire("Canvas/LostMenu/CancelButton", callWith(&GameMenuHandler::RestartMenuCancelButton, "lost"));
+    Wire("Canvas/WinMenu/NextLevelButton", call(&GameMenuHandler::NextLevelButton));
+}
+
+void GameMenuHandler::SetButtonsActive(bool on) {
+    buttonsActive = on;
+    AssetsHolder* ah = AH();
+    if (!ah) return;
+    for (ash::GameObject* g : {ah->attackButtonObj.Get(), ah->throwColaButtonObj.Get(), ah->restartMenuButton.Get(),
+                               ah->mainMenuButton.Get(), ah->equipmentMenuButton.Get(), ah->shopMenuButton.Get()})
+        SetInteractable(g, on);
+    for (const auto& w : ah->weaponButtonObjs) SetInteractable(w.Get(), on);
+    if (ash::GameObject* stick = ah->joystickObj.Get()) stick->SetActive(on);
+}
+
+void GameMenuHandler::SwitchPlayers(const std::string& path, bool moveCamera, bool immediately) {
+    (void)moveCamera;
+    (void)immediately;
+    GameManagerScript* gm = GM();
+    ash::GameObject* next = ash::GameObject::Find(path);
+    if (!gm || !next) {
+        ash::Debug::Log("SwitchPlayers: no survivor at " + path);
+        return;
+    }
+    if (PlayerScript* was = gm->ControlledPlayer()) was->notControlled = true;
+    gm->player = next;
+    if (auto* ps = next->GetComponent<PlayerScript>()) ps->notControlled = false;
+    gm->disableInput = false;
+    SetButtonsActive(true);
+}
+
+void GameMenuHandler::RestartMenuButton(const std::string& type) {
+    AssetsHolder* ah = AH();
+    if (type == "restart") {
+        Show(ah ? ah->restartMenuObj.Get() : nullptr, true);
+    } else {
+        Show(ah ? ah->restartMenuObj.Get() : nullptr, false);
+        Show(ah ? ah->lostMenuObj.Get() : nullptr, true);
+        if (SoundManager* sm = SoundManager::instance(); sm && !sm->musicSounds.empty() && sm->musicSounds[0])
+            sm->PlayMusic(1.0f, sm->musicSounds[0]);
+    }
+    if (GameManagerScript* gm = GM()) {
+        gm->disableInput = true;
+        gm->isMenu = true;
+    }
+    SetButtonsActive(false);
+    Show(ah ? ah->attackArrowObj.Get() : nullptr, false);
+}
+
+void GameMenuHandler::RestartMenuCancelButton(const std::string& type) {
+    AssetsHolder* ah = AH();
+    GameManagerScript* gm = GM();
+    if (type == "restart") {
+        Show(ah ? ah->restartMenuObj.Get() : nullptr, false);
+        ash::GameObject* p = gm ? gm->player.Get() : nullptr;
+        auto* h = p ? p->GetComponent<HumanScript>() : nullptr;
+        if (p && p->CompareTag("human") && h && !h->isDead) {
+            SetButtonsActive(true);
+            gm->disableInput = false;
+        }
+    } else {
+        Show(ah ? ah->lostMenuObj.Get() : nullptr, false);
+    }
+    if (ah) {
+        SetInteractable(ah->mainMenuButton.Get(), true);
+        SetInteractable(ah->restartMenuButton.Get(), true);
+    }
+    if (gm) gm->isMenu = false;
+}
+
+void GameMenuHandler::RestartMenuOkButton() { StartCoroutine(FadeoutBeforeLoadscene("restart")); }
+
+void GameMenuHandler::NextLevelButton() { StartCoroutine(FadeoutBeforeLoadscene("nextLevel")); }
+
+ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
+    // One level end per level: a second press while the fade runs would book the earnings twice.
+    if (leaving_) co_return;
+    leaving_ = true;
+    SceneFadeOut(true, 2.0f);
+    if (SoundManager* sm = SoundManager::instance())
+        if (ash::AudioSource* music = sm->musicSource.Get(); music && music->isPlaying())
+            sm->FadeOut(music, 4.0f, music->volume());
+
+    GameManagerScript* gm = GM();
+    if (!gm) {
+        ash::Debug::Log("FadeoutBeforeLoadscene: no game manager; the scene stays");
+        leaving_ = false;
+        co_return;
+    }
+    // The world holds still while the screen goes dark.
+    for (const auto& z : gm->zombieList) {
+        auto* zs = z ? z->GetComponent<ZombieScript>() : nullptr;
+        if (!zs) continue;
+        zs->knockdown = true;
+        zs->StopAllCoroutines();
+        if (zs->agent) zs->agent->isStopped = true;
+    }
+    for (const auto& o : gm->humanList) {
+        auto* h = o ? o->GetComponent<HumanScript>() : nullptr;
+        if (!h || h->isDead || o->name.find("Player") != std::string::npos) continue;
+        h->isDead = true;
+        h->StopAllCoroutines();
+        if (auto* agent = o->GetComponent<ash::NavMeshAgent>()) agent->isStopped = true;
+    }
+
+    if (type == "nextLevel") {
+        gm->level += 1;
+        gm->score += scoreToAdd;
+        gm->zombiesKilled += zombiesKilledToAdd;
+        if (karmaToAdd > 0) gm->score += karmaToAdd * 1000;
+        scoreToAdd = zombiesKilledToAdd = karmaToAdd = 0;
+        if (!gm->twoPlayers) {
+            PlayerScript* ps = gm->ControlledPlayer();
+            PlayerScript::Personage who = ps ? ps->personage : PlayerScript::Personage::Jason;
+            gm->SaveGame(who == PlayerScript::Personage::Emily ? "Emily" : who == PlayerScript::Personage::Bill ? "Bill" : "Jason");
+        } else if (gm->level < 110) {
+            gm->player = ash::GameObject::Find("Characters/PlayerJason");
+            gm->SaveGame("Jason");
+            gm->player = ash::GameObject::Find("Characters/PlayerEmily");
+            gm->SaveGame("Emily");
+        }
+        PrefKeys::isCutSceneShowed.Set(0);
+        PrefKeys::levelRun.Set(0);
+        PrefKeys::Flush();
+    }
+
+    ash::Time::timeScale = 1.0f;
+    co_await ash::WaitForSeconds{0.5f};
+    gm = GM();
+    if (!gm) co_return;
+    gm->isMenu = false;
+    gm->exitDoorOpened = false;
+    gm->playerIsDead = false;
+    if (!LevelExists(gm->level))
+        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene stays empty; progress is saved");
+    ash::SceneManager::LoadScene(gm->level);
+}
 
 }  // namespace game

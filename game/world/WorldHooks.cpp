@@ -42,6 +42,7 @@ void WorldHooks::AddNoiseObjectToList(ash::GameObject* obj, float noisiness) {
 }
 
 void WorldHooks::CheckRebake() {
+    if (GameManagerScript* gm = GameManagerScript::instance()) return gm->CheckRebake();
     RebakeScript* r = nullptr;
     if (GameManagerScript* gm = GameManagerScript::instance())
         if (ash::NavMeshSurface* s = gm->navMeshSurface.Get()) r = s->gameObject()->GetComponent<RebakeScript>();
