@@ -22,6 +22,14 @@ std::shared_ptr<ZombieWorld>& Installed() {
 
 GameManagerScript* GMS() { return GameManagerScript::instance(); }
 
+// The stand-in keeps the latest few requests for tests to read, never an ever-growing history.
+template <class T>
+void Remember(std::vector<T>& list, T value) {
+    constexpr size_t kKept = 64;
+    if (list.size() >= kKept) list.erase(list.begin());
+    list.push_back(std::move(value));
+}
+
 const SoundManager::Clips* Bank(SoundManager& sm, std::string_view bank) {
     if (bank == "zombieHearSounds") return &sm.zombieHearSounds;
     if (bank == "zombieChaseSounds") return &sm.zombieChaseSounds;
@@ -62,8 +70,10 @@ bool ZombieWorld::NoiseBarOff() const {
 }
 
 void ZombieWorld::SetNoiseBar(ash::GameObject* p, float noisiness) {
-    noiseBar.push_back(noisiness);
-    if (auto* ps = p ? p->GetComponent<PlayerScript>() : nullptr) ps->SetNoiseBar(noisiness);
+    if (auto* ps = p ? p->GetComponent<PlayerScript>() : nullptr)
+        ps->SetNoiseBar(noisiness);
+    else
+        Remember(noiseBar, noisiness);
 }
 
 void ZombieWorld::AddNoiseObjectToList(ash::GameObject* obj, float noisiness) {
@@ -83,15 +93,15 @@ ash::Vector3 ZombieWorld::RandomNavSphere(const ash::Vector3& origin, float dist
 }
 
 void ZombieWorld::RandomizeSfx(float volMultiplier, std::string_view bank) {
-    soundsPlayed.emplace_back(bank);
-    if (auto* sm = SoundManager::instance())
-        if (const auto* clips = Bank(*sm, bank)) sm->RandomizeSfx(volMultiplier, *clips);
+    auto* sm = SoundManager::instance();
+    if (!sm) return Remember(soundsPlayed, std::string(bank));
+    if (const auto* clips = Bank(*sm, bank)) sm->RandomizeSfx(volMultiplier, *clips);
 }
 
 void ZombieWorld::PlayRandomOn(ash::AudioSource* source, std::string_view bank) {
-    soundsPlayed.emplace_back(bank);
     auto* sm = SoundManager::instance();
-    const auto* clips = sm ? Bank(*sm, bank) : nullptr;
+    if (!sm) return Remember(soundsPlayed, std::string(bank));
+    const auto* clips = Bank(*sm, bank);
     if (!source || !clips || clips->empty()) return;
     const auto& clip = (*clips)[static_cast<size_t>(ash::Random::Range(0, static_cast<int>(clips->size())))];
     source->PlayOneShot(clip, sm->masterSoundVolume);

@@ -59,9 +59,9 @@ public:
     Obj player;
     std::vector<Obj> zombieList;
     Obj hearSignTemplate;
-    // Banks asked for, in order (tests read this when there is no sound manager).
+    // Without a sound manager, the latest banks asked for; without a player component, the latest
+    // noise bar values (tests read these).
     std::vector<std::string> soundsPlayed;
-    // Noise bar values shown, in order.
     std::vector<float> noiseBar;
 };
 
