@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "game/world/RebakeScript.h"
 #include "game/world/RoofScript.h"
@@ -132,6 +133,12 @@ protected:
         surface = g->AddComponent<ash::NavMeshSurface>();
         rebake = g->AddComponent<game::RebakeScript>();
     }
+    // The mesh has a point within 10 cm of `p` across (the mesh floats a cell or so over the floor).
+    static bool Walkable(const Vector3& p) {
+        ash::NavMeshHit hit;
+        if (!ash::NavMesh::SamplePosition(p, hit, 0.4f, ash::kNavAllAreas)) return false;
+        return Vector3{hit.position.x - p.x, 0.0f, hit.position.z - p.z}.magnitude() < 0.1f;
+    }
     int Runs() const {
         int n = 0;
         for (const auto& e : log.lines())
@@ -170,6 +177,30 @@ TEST_F(RebakeTest, WithoutASurfaceTheServiceStillCycles) {
     StepSeconds(0.4f);
     EXPECT_EQ(Runs(), 1);
     EXPECT_FALSE(rebake->isBusy);
+}
+
+// The wide-open door's volume is in the mesh the rebuild makes at that moment, and gone from
+// the mesh made when the door is back under 118°.
+TEST_F(RebakeTest, WideOpenDoorBlocksItsLeafOnTheMesh) {
+    ash::InstallNavigation();
+    surface->BuildNavMesh();
+    game::DoorScript* door = MakeDoor({0, 0, 0}, 0.0f, 0.0f);
+    Steps(1);
+    door->GetComponent<ash::Rigidbody>()->AddForceAtPosition({0, 0, 80}, {1, 1, 0}, ash::ForceMode::Impulse);
+    for (int i = 0; i < 30 && !door->doOnce; ++i) Steps(1);
+    ASSERT_TRUE(door->doOnce);
+    const Vector3 leaf = door->NMVolume->transform()->position();
+    const Vector3 onFloor{leaf.x, 0.0f, leaf.z};
+    surface->CompleteUpdate();
+    Steps(1);
+    EXPECT_FALSE(Walkable(onFloor)) << "the open leaf's place is not walkable";
+    door->joint->SetSpring({30.0f, 8.0f, 0.0f});
+    door->joint->SetUseSpring(true);
+    StepSeconds(4.0f);
+    ASSERT_FALSE(door->doOnce);
+    surface->CompleteUpdate();
+    Steps(1);
+    EXPECT_TRUE(Walkable(onFloor)) << "walkable again once shut";
 }
 
 // Roofs: a trigger over the room and a survivor's collider moved in and out.
