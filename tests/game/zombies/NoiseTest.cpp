@@ -143,3 +143,36 @@ TEST_F(NoiseTest, RandomNavSphereGivesAReachablePointTwoToFiveMetresAwayOrZero) 
 }
 
 }  // namespace
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+// The canvas point over an object: pushed along z by (z / 13.5 + 1) × zOffset, projected, and
+// scaled from 1080 × 1920 pixels to a 540 × 960 canvas.
+TEST_F(NoiseTest, ScreenPosPushesAlongZAndScalesToTheCanvas) {
+    ash::InstallRendering(true);
+    const int oldW = ash::Camera::targetWidth(), oldH = ash::Camera::targetHeight();
+    ash::Camera::SetTargetSize(1080, 1920);
+    ash::GameObject* camObj = ash::GameObject::Create("Main Camera");
+    auto* cam = camObj->AddComponent<ash::Camera>();
+    ash::GameObject* ahead = ash::GameObject::Create("Ahead");
+    ahead->transform()->SetPosition({0, 0, 13.5f});
+    Vector3 p = game::noise::ScreenPos(ahead, 1.1f, *cam, {540, 960});
+    EXPECT_NEAR(p.x, 270.0f, 0.01f);
+    EXPECT_NEAR(p.y, 480.0f, 0.01f);
+    EXPECT_NEAR(p.z, 13.5f + 2.2f, 1e-3f);
+
+    ash::GameObject* aside = ash::GameObject::Create("Aside");
+    aside->transform()->SetPosition({2, 1, 6.75f});
+    Vector3 q = game::noise::ScreenPos(aside, 1.1f, *cam, {540, 960});
+    Vector3 s = cam->WorldToScreenPoint({2, 1, 6.75f + 1.65f});
+    EXPECT_NEAR(q.x, s.x * 0.5f, 0.01f);
+    EXPECT_NEAR(q.y, s.y * 0.5f, 0.01f);
+    EXPECT_GT(q.x, 270.0f);
+    EXPECT_EQ(game::noise::ScreenPos(nullptr, 1.1f, *cam, {540, 960}), Vector3::zero());
+    ash::Camera::SetTargetSize(oldW, oldH);
+}
+
+}  // namespace
