@@ -52,10 +52,15 @@ TEST_F(WorldPrefabTest, DoorLeafCarriesHingeVolumeAndColliders) {
     }
 }
 
-// The prefab door in play: a walker goes through, and the closer brings the leaf back shut.
-TEST_F(WorldPrefabTest, PlainDoorSwingsOpenAndFallsShut) {
+class PrefabDoorTest : public WorldPrefabTest, public ::testing::WithParamInterface<bool> {};
+
+// The prefab door in play: a walker goes through, and the closer brings the leaf back shut; a
+// locked one locks itself again.
+TEST_P(PrefabDoorTest, SwingsOpenForAWalkerAndFallsShut) {
+    const bool locked = GetParam();
     ash::GameObject* g = Place("Door", {0, 0, 0});
     auto* door = g->transform()->Find("Leaf")->gameObject()->GetComponent<game::DoorScript>();
+    if (locked) door->lockStrength = 3.0f;  // as a level sets it before the first frame
     ash::Rigidbody* walker = MakeWalker("Walker", "human", {0.0f, 0, -1.2f});
     Steps(2);
     float widest = 0;
@@ -68,7 +73,15 @@ TEST_F(WorldPrefabTest, PlainDoorSwingsOpenAndFallsShut) {
     walker->gameObject()->SetActive(false);
     StepSeconds(8.0f);
     EXPECT_LT(std::fabs(door->joint->angle()), 5.0f);
+    if (locked) {
+        EXPECT_FALSE(door->doorTouched) << "locked again";
+        EXPECT_EQ(door->joint->limits().min, 0.0f);
+        EXPECT_EQ(door->joint->limits().max, 0.0f);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, PrefabDoorTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Locked" : "Plain"); });
 
 TEST_F(WorldPrefabTest, FurnitureKindsAreWiredForPlay) {
     for (const char* kind : {"Chair", "Table", "Cabinet", "CabinetSmall", "Kitchen", "HospitalBed", "Stove",
