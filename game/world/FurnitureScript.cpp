@@ -8,14 +8,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collision.h"
 #include "game/core/GameManagerScript.h"
+#include "game/world/FurnitureToucherChecker.h"
 #include "game/world/WorldHooks.h"
 
 namespace game {
 
 ASH_DEFINE_COMPONENT(FurnitureScript)
-ASH_DEFINE_COMPONENT(FurnitureToucherChecker)
 
 void FurnitureScript::Reflect(ash::TypeInfo& t) {
     ash::TypeBuilder<FurnitureScript>(t)
@@ -23,8 +22,6 @@ void FurnitureScript::Reflect(ash::TypeInfo& t) {
         .Field("soundVolume", &FurnitureScript::soundVolume)
         .Field("noisiness", &FurnitureScript::noisiness);
 }
-
-void FurnitureToucherChecker::Reflect(ash::TypeInfo&) {}
 
 void FurnitureScript::Awake() {
     if (ash::GameObject* g = ash::GameObject::Find("GameManager")) GMS = g->GetComponent<GameManagerScript>();
@@ -88,14 +85,6 @@ void FurnitureScript::FurnitureHit() {
         }
     }
     hooks.DustPuff(transform()->position(), transform()->rotation(), 1.0f);
-}
-
-void FurnitureToucherChecker::Touch(const ash::Collision& collision) {
-    ash::GameObject* other = collision.gameObject;
-    if (!other || !other->CompareTag("human")) return;
-    ash::GameObject* human = WorldHooks::Get().LivingHuman(other);
-    if (!human) return;
-    if (auto* f = GetComponent<FurnitureScript>()) f->toucher = human;
 }
 
 }  // namespace game

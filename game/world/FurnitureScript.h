@@ -6,7 +6,6 @@
 
 namespace ash {
 class AudioSource;
-struct Collision;
 }  // namespace ash
 
 namespace game {
@@ -43,18 +42,6 @@ public:
 
     void Awake() override;
     void Start() override;
-};
-
-// Remembers the living human pushing its furniture; switched on only while the piece moves.
-class FurnitureToucherChecker : public ash::Component {
-    ASH_COMPONENT(FurnitureToucherChecker)
-
-public:
-    void OnCollisionEnter(const ash::Collision& collision) override { Touch(collision); }
-    void OnCollisionStay(const ash::Collision& collision) override { Touch(collision); }
-
-private:
-    void Touch(const ash::Collision& collision);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/world/DoorScript.h"
 #include "game/world/FurnitureScript.h"
+#include "game/world/FurnitureToucherChecker.h"
 #include "game/world/RebakeScript.h"
 #include "game/world/RoofScript.h"
 #include "game/world/WorldHooks.h"

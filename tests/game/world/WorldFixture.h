@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/world/DoorScript.h"
 #include "game/world/FurnitureScript.h"
+#include "game/world/FurnitureToucherChecker.h"
 #include "game/world/WorldHooks.h"
 #include "tests/support/EngineFixture.h"
 
