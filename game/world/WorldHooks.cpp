@@ -43,11 +43,8 @@ void WorldHooks::AddNoiseObjectToList(ash::GameObject* obj, float noisiness) {
 
 void WorldHooks::CheckRebake() {
     if (GameManagerScript* gm = GameManagerScript::instance()) return gm->CheckRebake();
-    RebakeScript* r = nullptr;
-    if (GameManagerScript* gm = GameManagerScript::instance())
-        if (ash::NavMeshSurface* s = gm->navMeshSurface.Get()) r = s->gameObject()->GetComponent<RebakeScript>();
-    if (!r) r = RebakeScript::current();
-    if (r) r->CheckRebake();
+    // A bare scene: the service of the level's surface, when it has one.
+    if (RebakeScript* r = RebakeScript::current()) r->CheckRebake();
 }
 
 void WorldHooks::RandomizeSfx(float volume, Bank bank, const std::vector<int>& entries) {
