@@ -62,22 +62,27 @@ TEST_F(DoorHearingTest, FallingShutIsHeardWithinViewRadius) {
     game::ZombieScript* far = Zombie(-6.0f);    // 6.1 m
     ash::Rigidbody* walker = MakeWalker("Walker", "human", {0.5f, 0, 2.8f});
     Steps(2);
-    bool nearOpening = false, midOpening = false;
-    for (int i = 0; i < 120; ++i) {
-        Walk(walker, {0, 0, 1.5f}, ash::Time::fixedDeltaTime);
-        nearOpening = nearOpening || Hears(near, door->gameObject());
-        midOpening = midOpening || Hears(mid, door->gameObject());
+    // While the door is open only its creak has sounded; once it is locked again, the click.
+    bool nearOpening = false, midOpening = false, midShut = false, farShut = false, wasOpen = false;
+    for (int i = 0; i < 600 && !(wasOpen && !door->doorTouched && midShut); ++i) {
+        if (i < 120) {
+            Walk(walker, {0, 0, 1.5f}, ash::Time::fixedDeltaTime);
+        } else {
+            walker->gameObject()->SetActive(false);
+            Steps(1);
+        }
+        if (door->doorTouched) {
+            wasOpen = true;
+            nearOpening = nearOpening || Hears(near, door->gameObject());
+            midOpening = midOpening || Hears(mid, door->gameObject());
+        } else if (wasOpen) {
+            midShut = midShut || Hears(mid, door->gameObject());
+            farShut = farShut || Hears(far, door->gameObject());
+        }
     }
+    ASSERT_TRUE(wasOpen);
     EXPECT_TRUE(nearOpening);
     EXPECT_FALSE(midOpening);
-    ASSERT_TRUE(door->doorTouched);
-    walker->gameObject()->SetActive(false);
-    bool midShut = false, farShut = false;
-    for (int i = 0; i < 400 && !midShut; ++i) {
-        Steps(1);
-        midShut = Hears(mid, door->gameObject());
-        farShut = farShut || Hears(far, door->gameObject());
-    }
     EXPECT_TRUE(midShut) << "the lock clicking shut carries the whole view radius";
     EXPECT_FALSE(farShut);
     EXPECT_FALSE(door->doorTouched);
