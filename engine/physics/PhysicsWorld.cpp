@@ -24,11 +24,13 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDeg = 180.0f / kPi;
 
 // Bullet multiplies the two sides' coefficients; averaging keeps a bouncy can bouncy against a dull
-// wall and a wall's friction meaningful.
+// wall and a wall's friction meaningful. A frictionless side (a character's capsule, whose speed its
+// controller sets every step) slides on anything.
 btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    if (a->getFriction() <= btScalar(0) || b->getFriction() <= btScalar(0)) return btScalar(0);
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 

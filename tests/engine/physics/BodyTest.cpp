@@ -24,6 +24,23 @@ TEST_F(BodyTest, CapsuleDrivenByVelocityIsStoppedByAWall) {
     EXPECT_NEAR(rb->rotation().w, 1.0f, 1e-4f);  // frozen rotation
 }
 
+// A frictionless character set to a speed every step covers ground at that speed on a rough floor;
+// a rough one is held back.
+TEST_F(BodyTest, FrictionlessCharacterKeepsTheSpeedItIsGiven) {
+    Floor();
+    auto* slick = Character("slick", {0, 0, 0});
+    auto* rough = Character("rough", {5, 0, 0});
+    rough->GetComponent<ash::CapsuleCollider>()->SetFriction(0.6f);
+    Steps(10);
+    float z0 = slick->transform()->position().z, r0 = rough->transform()->position().z;
+    for (int i = 0; i < 100; ++i) {
+        for (auto* rb : {slick, rough}) rb->SetVelocity({0, rb->velocity().y, 1.5f});
+        Steps(1);
+    }
+    EXPECT_NEAR(slick->transform()->position().z - z0, 3.0f, 0.1f) << "2 s at 1.5 m/s";
+    EXPECT_LT(rough->transform()->position().z - r0, 2.8f);
+}
+
 TEST_F(BodyTest, CapsulePushesABoxThatSlidesAndComesToRest) {
     Floor();
     auto* crate = Box("Crate", {0, 0.5f, 2.0f}, {1, 1, 1});
