@@ -16,6 +16,7 @@
 #endif
 #ifdef ASH_RENDER_AVAILABLE
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelComponents.h"
@@ -147,11 +148,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
 #endif
 #ifdef ASH_RENDER_AVAILABLE
     // Only the types: the renderer itself is installed by the program that draws.
-    TypeOf<Camera>();
-    TypeOf<Light>();
-    TypeOf<MeshRenderer>();
-    TypeOf<PropModel>();
-    TypeOf<HumanoidModel>();
+    RegisterRenderTypes();
 #endif
     Content& content = Content::Get();
     PrefabLibrary& prefabs = content.prefabs();

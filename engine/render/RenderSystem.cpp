@@ -90,7 +90,7 @@ bool RenderSystem::RenderToImage(int width, int height, OverlayImage& out) {
 
 void UseAnimatorPoses();  // AnimatorPoses.cpp
 
-void InstallRendering(bool headless) {
+void RegisterRenderTypes() {
     TypeOf<Camera>();
     TypeOf<Light>();
     TypeOf<MeshRenderer>();
@@ -100,6 +100,10 @@ void InstallRendering(bool headless) {
     TypeOf<HumanoidPoser>();
     TypeOf<PropModel>();
     TypeOf<HumanoidModel>();
+}
+
+void InstallRendering(bool headless) {
+    RegisterRenderTypes();
     if (!Engine::Get().FindSubsystem<InputFeed>()) Engine::Get().AddSubsystem(std::make_shared<InputFeed>());
     RenderSystem* rs = Engine::Get().FindSubsystem<RenderSystem>();
     if (!rs) {

@@ -65,5 +65,8 @@ private:
 // the render component types. With headless false it also starts drawing through the current OpenGL context, when there
 // is one. Idempotent.
 void InstallRendering(bool headless);
+// Only the render component types, so that content naming them can be read where nothing is drawn
+// (level checks, tools).
+void RegisterRenderTypes();
 
 }  // namespace ash
