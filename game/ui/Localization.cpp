@@ -1,0 +1,127 @@
+#include "game/ui/Localization.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ContentPath.h"
+#include "engine/core/Debug.h"
+#include "game/persistence/PrefKeys.h"
+
+namespace game {
+
+namespace {
+
+// The chosen language survives restarts in the preference store.
+constexpr PrefKeys::StringKey kLanguageKey{"language", Localization::kDefaultLanguage};
+
+struct State {
+    std::string language{Localization::kDefaultLanguage};
+    // Tables read so far, by language; a language whose file could not be used maps to an empty table.
+    std::map<std::string, std::map<std::string, std::string>> tables;
+    std::set<std::pair<std::string, std::string>> reportedMisses;  // (language, key)
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool Known(const std::string& name) {
+    const auto& l = Localization::Languages();
+    return std::find(l.begin(), l.end(), name) != l.end();
+}
+
+}  // namespace
+
+const std::vector<std::string>& Localization::Languages() {
+    static const std::vector<std::string> names{"English", "Russian", "Spanish", "Korean", "Portuguese", "French", "Japanese", "German"};
+    return names;
+}
+
+const std::string& Localization::CurrentLanguage() { return S().language; }
+
+bool Localization::SetLanguage(const std::string& name, bool remember) {
+    if (!Known(name)) {
+        ash::Debug::Log("Localization: unknown language \"" + name + "\"; staying with " + S().language);
+        return false;
+    }
+    S().language = name;
+    if (remember) kLanguageKey.Set(name);
+    return true;
+}
+
+void Localization::ChooseStartLanguage(const std::string& commandLine) {
+    if (!commandLine.empty() && SetLanguage(commandLine, true)) return;
+    std::string stored = kLanguageKey.Get();
+    if (!Known(stored)) {
+        ash::Debug::Log("Localization: the stored language \"" + stored + "\" is unknown; using English");
+        stored = std::string(kDefaultLanguage);
+    }
+    SetLanguage(stored, false);
+}
+
+std::string Localization::TablePath(const std::string& language) { return ash::ContentPath("text/" + language + ".json"); }
+
+std::optional<std::map<std::string, std::string>> Localization::LoadTable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ash::Debug::LogError("Localization: cannot open " + path);
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        ash::Debug::LogError("Localization: " + path + " is not a JSON object of texts");
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> table;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!it.value().is_string()) {
+            ash::Debug::LogError("Localization: " + path + ": the value of \"" + it.key() + "\" is not a text");
+            return std::nullopt;
+        }
+        table.emplace(it.key(), it.value().get<std::string>());
+    }
+    return table;
+}
+
+const std::map<std::string, std::string>& Localization::Table() {
+    State& s = S();
+    auto it = s.tables.find(s.language);
+    if (it == s.tables.end()) {
+        auto loaded = LoadTable(TablePath(s.language));
+        if (!loaded && s.language != kDefaultLanguage) {
+            // A broken table must not leave the whole interface blank: English stands in.
+            ash::Debug::Log("Localization: showing English texts in place of " + s.language);
+            loaded = LoadTable(TablePath(std::string(kDefaultLanguage)));
+        }
+        it = s.tables.emplace(s.language, loaded ? std::move(*loaded) : std::map<std::string, std::string>{}).first;
+    }
+    return it->second;
+}
+
+bool Localization::Has(const std::string& key) { return Table().count(key) > 0; }
+
+std::string Localization::Get(const std::string& key) {
+    const auto& table = Table();
+    auto it = table.find(key);
+    if (it != table.end()) return it->second;
+    if (S().reportedMisses.emplace(S().language, key).second)
+        ash::Debug::Log("Localization: no " + S().language + " text for \"" + key + "\"");
+    return {};
+}
+
+std::string Localization::Format(const std::string& key, int value) {
+    std::string text = Get(key);
+    size_t at = text.find(kPlaceholder);
+    if (at != std::string::npos) text.replace(at, kPlaceholder.size(), std::to_string(value));
+    return text;
+}
+
+std::string Txt(const std::string& key) { return Localization::Get(key); }
+std::string Txt(const std::string& key, int value) { return Localization::Format(key, value); }
+
+}  // namespace game
