@@ -1,5 +1,7 @@
 #include "game/core/GameSetup.h"
 
+#include "game/core/AssetsHolder.h"
+
 #include <cstdio>
 #include <string>
 
@@ -139,6 +141,7 @@ RunOutcome CurrentOutcome() {
         o.zombies = live(gm->zombieList);
         o.humans = live(gm->humanList);
         if (gm->playerIsDead) o.result = "lost";
+        if (AssetsHolder* ah = gm->AH.Get(); ah && ah->winMenuObj && ah->winMenuObj->activeSelf()) o.result = "won";
     }
     return o;
 }
