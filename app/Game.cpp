@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
+#include "game/ui/Localization.h"
 
 namespace app {
 
@@ -45,6 +46,8 @@ int RunGame(const Options& options) {
     ash::Debug::Log("ashfallow " + ash::Application::version() + " starting");
     ash::Random::InitState(options.seed.value_or(std::random_device{}()));
     ash::PlayerPrefs::Open(ash::Application::configPath());
+    // --language wins and is remembered; otherwise the stored choice, else English.
+    game::Localization::ChooseStartLanguage(options.language);
 
     // Render types and the input feed before the first scene is built; a window attaches its
     // graphics device later.
