@@ -55,7 +55,14 @@ bool Localization::SetLanguage(const std::string& name, bool remember) {
 }
 
 void Localization::ChooseStartLanguage(const std::string& commandLine) {
-    if (!commandLine.empty() && SetLanguage(commandLine, true)) return;
+    if (!commandLine.empty()) {
+        if (Known(commandLine)) {
+            SetLanguage(commandLine, true);
+            return;
+        }
+        ash::Debug::Log("Localization: unknown language \"" + commandLine + "\" asked for; languages are English, Russian, "
+                        "Spanish, Korean, Portuguese, French, Japanese, German");
+    }
     std::string stored = kLanguageKey.Get();
     if (!Known(stored)) {
         ash::Debug::Log("Localization: the stored language \"" + stored + "\" is unknown; using English");
