@@ -3,7 +3,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentPath.h"
+#include "engine/core/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SceneManager.h"
@@ -21,8 +24,12 @@ class AuthoredLevel : public ashtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // Set up as the program starts a run, so a recorded input replays the same way here.
         ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+        ash::Random::InitState(1);
         ash::PlayerPrefs::DeleteAll();
+        ash::InstallRendering(true);
+        ash::InstallAudio(true);
         game::RegisterGame();
     }
     void TearDown() override {
