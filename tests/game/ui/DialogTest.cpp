@@ -10,7 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
+#include "game/humans/PlayerScript.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/Localization.h"
 #include "tests/support/EngineFixture.h"
@@ -166,6 +168,27 @@ TEST_F(DialogTest, HidingAndShowingTheControls) {
         EXPECT_TRUE(Child(b)->GetComponent<ash::Button>()->interactable) << b;
     for (const char* g : {"FixedJoystick", "AttackButton", "WeaponButton", "NoRunToggle"}) EXPECT_TRUE(Child(g)->activeSelf()) << g;
     EXPECT_FALSE(Child("ThrowColaButton")->activeSelf());
+}
+
+TEST_F(DialogTest, CansAndTheAlcoholButtonFollowThePlayer) {
+    auto* gms = ash::GameObject::Create("GameManager")->AddComponent<game::GameManagerScript>();
+    ash::GameObject* jason = ash::GameObject::Create("Jason");
+    auto* player = jason->AddComponent<game::PlayerScript>();
+    gms->player = jason;
+    gms->isAlcohol = true;
+    dialog->GMS = gms;
+
+    struct Case {
+        int cola;
+        bool isOn;
+        bool colaShown;
+    };
+    for (Case c : {Case{0, true, false}, Case{2, true, true}, Case{2, false, false}}) {
+        player->cola = c.cola;
+        dialog->SetObjectsActive(c.isOn);
+        EXPECT_EQ(Child("ThrowColaButton")->activeSelf(), c.colaShown) << c.cola << " " << c.isOn;
+        EXPECT_EQ(Child("AlcoholButton")->GetComponent<ash::Button>()->interactable, c.isOn);
+    }
 }
 
 }  // namespace
