@@ -10,6 +10,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/persistence/LevelLoader.h"
+#include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/world/WorldInstall.h"
 #include "game/zombies/ZombieScript.h"
@@ -30,6 +31,7 @@ void RegisterCoreComponents() {
     InstallHumans();
     InstallZombies();
     InstallWorld();
+    RegisterDialogTypes();
 }
 
 bool BuildLoaderScene() {

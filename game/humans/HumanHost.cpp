@@ -22,6 +22,7 @@
 #include "game/humans/Pickups.h"
 #include "game/zombies/ZombieWorld.h"
 #include "game/humans/PlayerScript.h"
+#include "game/ui/Localization.h"
 
 namespace game {
 
@@ -257,5 +258,7 @@ const HumanAssets& HumanHost::Assets() {
             if (ash::Transform* plus = bar->transform()->Find("PlusImage")) assets.plusImage = plus->gameObject();
     return assets;
 }
+
+std::string HumanHost::Txt(const std::string& key) { return game::Txt(key); }
 
 }  // namespace game

@@ -72,7 +72,7 @@ public:
     // Game manager operations.
     virtual void AddNoiseObjectToList(ash::GameObject* source, float loudness);
     virtual void TextPopup(int style, ash::GameObject* over, const std::string& text, const ash::Color& color);
-    virtual std::string Txt(const std::string& key) { return key; }
+    virtual std::string Txt(const std::string& key);
     virtual void NextLevelRoutine(ash::GameObject* door);
     virtual void DisappearToNextLevelRoutine(ash::GameObject* door);
     virtual void CoinCollectRoutine(ash::GameObject* coinPile);
