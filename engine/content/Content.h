@@ -24,7 +24,7 @@ class Transform;
 // register.
 //
 // Field values that name other objects are paths: "Leaf/Hinge" from the root of the prefab the
-// component belongs to ("" that root itself), "/Characters/PlayerJason" from the roots of the
+// component belongs to ("" that root itself), "/Characters/Player" from the roots of the
 // scene; {"prefab": "Can"} names the object template of a prefab.
 class Content final : public Subsystem {
 public:

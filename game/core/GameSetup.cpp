@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/content/Content.h"
-#include "engine/content/LevelBuilder.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelBuilder.h"
+#include "game/core/LevelFile.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
@@ -50,10 +50,10 @@ bool BuildGameScene(int buildIndex) {
     if (buildIndex == 0) return BuildLoaderScene();
     std::string path = buildIndex == Override().level ? Override().path : LevelPath(buildIndex);
     ash::ContentError err;
-    ash::LevelKit kit;
-    ash::LevelData level;
-    if (!ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
-        !ash::ReadLevelFile(path, kit, level, err)) {
+    game::LevelKit kit;
+    game::LevelData level;
+    if (!game::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
+        !game::ReadLevelFile(path, kit, level, err)) {
         if (err.where.empty() && err.problem == "file not found or not readable")
             err.problem = "level " + std::to_string(buildIndex) + " is missing (file not found or not readable)";
         ash::Debug::Log(err.Line());
@@ -64,7 +64,7 @@ bool BuildGameScene(int buildIndex) {
                         std::to_string(buildIndex));
         return false;
     }
-    if (!ash::BuildLevel(level, kit, err)) {
+    if (!game::BuildLevel(level, kit, err)) {
         ash::Debug::Log(err.Line());
         return false;
     }
@@ -104,11 +104,11 @@ bool StartRun(int level, const std::string& levelFile) {
     Override() = LevelFileOverride{};
     if (!levelFile.empty()) {
         // The file says which level it stands for; without that it plays as the level asked for, or level 1.
-        ash::LevelKit kit;
-        ash::LevelData data;
+        game::LevelKit kit;
+        game::LevelData data;
         ash::ContentError err;
-        if (!ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
-            !ash::ReadLevelFile(levelFile, kit, data, err)) {
+        if (!game::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
+            !game::ReadLevelFile(levelFile, kit, data, err)) {
             ash::Debug::Log(err.Line());
             return false;
         }

@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "engine/content/Content.h"
-#include "engine/content/LevelCheck.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelCheck.h"
+#include "game/core/LevelFile.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -128,18 +128,18 @@ TEST_F(LevelContentTest, DarkTwoSurvivorLevelAndPatrolRoutes) {
 }
 
 TEST_F(LevelContentTest, EveryGameLevelPassesTheChecks) {
-    ash::LevelKit kit;
+    game::LevelKit kit;
     ash::ContentError err;
-    ASSERT_TRUE(ash::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err)) << err.Line();
+    ASSERT_TRUE(game::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err)) << err.Line();
     std::vector<std::string> files;
     static const std::regex numbered("[0-9]{3}\\.json");
     for (const auto& e : fs::directory_iterator(ash::ContentPath("levels")))
         if (std::regex_match(e.path().filename().string(), numbered)) files.push_back(e.path().string());
     for (const char* t : {"doors.json", "patrol.json", "dark.json"}) files.push_back(TestLevel(t));
     for (const auto& f : files) {
-        ash::LevelData level;
-        ASSERT_TRUE(ash::ReadLevelFile(f, kit, level, err)) << err.Line();
-        for (const auto& fault : ash::CheckLevel(level, kit, &ash::Content::Get().prefabs())) ADD_FAILURE() << fault.Line();
+        game::LevelData level;
+        ASSERT_TRUE(game::ReadLevelFile(f, kit, level, err)) << err.Line();
+        for (const auto& fault : game::CheckLevel(level, kit, &ash::Content::Get().prefabs())) ADD_FAILURE() << fault.Line();
     }
 }
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/LevelCheck.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelCheck.h"
+#include "game/core/LevelFile.h"
 #include "engine/content/PrefabLibrary.h"
 #include "engine/content/Content.h"
-#include "engine/content/LevelBuilder.h"
+#include "game/core/LevelBuilder.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -49,27 +49,27 @@ int main(int argc, char** argv) {
         }
     }
 
-    ash::LevelKit kit;
+    game::LevelKit kit;
     ash::ContentError err;
-    if (!ash::ReadLevelKit(kitPath, kit, err)) {
+    if (!game::ReadLevelKit(kitPath, kit, err)) {
         std::printf("%s\n", err.Line().c_str());
         return 1;
     }
     ash::PrefabLibrary prefabs(prefabDir);
     int bad = 0;
     for (const auto& f : files) {
-        ash::LevelData level;
+        game::LevelData level;
         std::vector<ash::ContentError> faults;
-        if (!ash::ReadLevelFile(f, kit, level, err)) {
+        if (!game::ReadLevelFile(f, kit, level, err)) {
             faults.push_back(err);
         } else {
-            faults = ash::CheckLevel(level, kit, &prefabs);
+            faults = game::CheckLevel(level, kit, &prefabs);
             // Build it in a fresh engine with the game's types: every field value must fit.
             if (faults.empty()) {
                 ash::Engine::Reset();
                 game::RegisterGame();
                 ash::Content::Get().SetPrefabFolder(prefabDir);
-                if (!ash::BuildLevel(level, kit, err)) faults.push_back(err);
+                if (!game::BuildLevel(level, kit, err)) faults.push_back(err);
                 ash::Engine::Reset();
             }
         }

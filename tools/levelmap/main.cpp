@@ -14,8 +14,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "engine/content/LevelCheck.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelCheck.h"
+#include "game/core/LevelFile.h"
 #include "engine/core/ContentPath.h"
 
 namespace {
@@ -72,19 +72,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: levelmap LEVEL.json OUT.png [--cell PIXELS] [--kit FILE]\n");
         return 2;
     }
-    ash::LevelKit kit;
-    ash::LevelData level;
+    game::LevelKit kit;
+    game::LevelData level;
     ash::ContentError err;
-    if (!ash::ReadLevelKit(kitPath, kit, err) || !ash::ReadLevelFile(args[0], kit, level, err)) {
+    if (!game::ReadLevelKit(kitPath, kit, err) || !game::ReadLevelFile(args[0], kit, level, err)) {
         std::fprintf(stderr, "%s\n", err.Line().c_str());
         return 1;
     }
 
     Canvas img(level.width() * cellPx, level.height() * cellPx);
-    ash::WalkGrid walk = ash::BuildWalkGrid(level, kit);
+    game::WalkGrid walk = game::BuildWalkGrid(level, kit);
     // Which sub-cells the controlled survivor reaches (flood fill over the walk grid).
     std::vector<uint8_t> seen(walk.walkable.size(), 0);
-    ash::SurvivorStart start = ash::ControlledSurvivor(level, kit);
+    game::SurvivorStart start = game::ControlledSurvivor(level, kit);
     if (start.col >= 0) {
         std::vector<std::pair<int, int>> stack;
         for (int y = start.row * walk.sub; y < (start.row + 1) * walk.sub; ++y)
@@ -104,20 +104,20 @@ int main(int argc, char** argv) {
     float subPx = float(cellPx) / walk.sub;
     for (int r = 0; r < level.height(); ++r)
         for (int c = 0; c < level.width(); ++c) {
-            const ash::LegendEntry& e = level.Cell(c, r);
+            const game::LegendEntry& e = level.Cell(c, r);
             int x0 = c * cellPx, y0 = r * cellPx;
             Rgb col{200, 200, 196};
             switch (e.kind) {
-                case ash::CellKind::kWall: col = e.height < 2.0f ? Rgb{110, 110, 120} : Rgb{50, 52, 60}; break;
-                case ash::CellKind::kDoor: col = e.locked ? Rgb{170, 40, 40} : Rgb{150, 100, 50}; break;
-                case ash::CellKind::kExit: col = Rgb{40, 170, 70}; break;
-                case ash::CellKind::kElevator: col = Rgb{40, 150, 160}; break;
-                case ash::CellKind::kFurniture: col = Rgb{190, 150, 100}; break;
+                case game::CellKind::kWall: col = e.height < 2.0f ? Rgb{110, 110, 120} : Rgb{50, 52, 60}; break;
+                case game::CellKind::kDoor: col = e.locked ? Rgb{170, 40, 40} : Rgb{150, 100, 50}; break;
+                case game::CellKind::kExit: col = Rgb{40, 170, 70}; break;
+                case game::CellKind::kElevator: col = Rgb{40, 150, 160}; break;
+                case game::CellKind::kFurniture: col = Rgb{190, 150, 100}; break;
                 default: break;
             }
             img.Rect(x0, y0, x0 + cellPx, y0 + cellPx, col);
-            bool floorLike = e.kind == ash::CellKind::kFloor || e.kind == ash::CellKind::kSurvivor ||
-                             e.kind == ash::CellKind::kMark;
+            bool floorLike = e.kind == game::CellKind::kFloor || e.kind == game::CellKind::kSurvivor ||
+                             e.kind == game::CellKind::kMark;
             if (floorLike)
                 for (int y = 0; y < walk.sub; ++y)
                     for (int x = 0; x < walk.sub; ++x) {
@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
                             img.Rect(x0 + int(x * subPx), y0 + int(y * subPx), x0 + int((x + 1) * subPx),
                                      y0 + int((y + 1) * subPx), Rgb{150, 150, 148});
                     }
-            if (e.kind == ash::CellKind::kSurvivor)
+            if (e.kind == game::CellKind::kSurvivor)
                 img.Disc(x0 + cellPx * 0.5f, y0 + cellPx * 0.5f, cellPx * 0.42f, Rgb{40, 90, 220});
-            if (e.kind == ash::CellKind::kMark)
+            if (e.kind == game::CellKind::kMark)
                 img.Disc(x0 + cellPx * 0.5f, y0 + cellPx * 0.5f, cellPx * 0.15f, Rgb{90, 90, 90});
         }
     // Cell grid, faint, every 2 cells (1 m).

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "engine/content/Content.h"
-#include "engine/content/LevelBuilder.h"
-#include "engine/content/LevelCheck.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelBuilder.h"
+#include "game/core/LevelCheck.h"
+#include "game/core/LevelFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -99,21 +99,21 @@ protected:
         write("Key", R"({"name": "Key", "tag": "equipment"})");
         ash::Content::Get().SetPrefabFolder(dir);
         ash::ContentError err;
-        ASSERT_TRUE(ash::ParseLevelKit(json::parse(kKit), "kit.json", kit, err)) << err.Line();
+        ASSERT_TRUE(game::ParseLevelKit(json::parse(kKit), "kit.json", kit, err)) << err.Line();
     }
 
-    bool Parse(const std::string& text, ash::LevelData& level, ash::ContentError& err) {
-        return ash::ParseLevel(text, "level.json", kit, level, err);
+    bool Parse(const std::string& text, game::LevelData& level, ash::ContentError& err) {
+        return game::ParseLevel(text, "level.json", kit, level, err);
     }
 
-    ash::LevelKit kit;
+    game::LevelKit kit;
 };
 
 TEST_F(LevelTest, BuildsTheRootsAndEverythingTheMapAndListsPlace) {
-    ash::LevelData level;
+    game::LevelData level;
     ash::ContentError err;
     ASSERT_TRUE(Parse(kLevel, level, err)) << err.Line();
-    ASSERT_TRUE(ash::BuildLevel(level, kit, err)) << err.Line();
+    ASSERT_TRUE(game::BuildLevel(level, kit, err)) << err.Line();
 
     std::vector<std::string> roots;
     for (auto* r : ash::SceneManager::GetActiveScene().GetRootGameObjects()) roots.push_back(r->name);
@@ -179,10 +179,10 @@ TEST_F(LevelTest, LoadingBuildsTheNavigationMeshWhenAsked) {
         contenttest::RegisterTypes();
         ash::Content::Get().SetPrefabFolder(TempDir() + "/prefabs");
         kit.buildNavMesh = build;
-        ash::LevelData level;
+        game::LevelData level;
         ash::ContentError err;
         ASSERT_TRUE(Parse(kLevel, level, err)) << err.Line();
-        ASSERT_TRUE(ash::BuildLevel(level, kit, err)) << err.Line();
+        ASSERT_TRUE(game::BuildLevel(level, kit, err)) << err.Line();
         ash::NavMeshHit hit;
         bool onMesh = ash::NavMesh::SamplePosition(ash::Vector3{2.25f, 0, 0.75f}, hit, 0.5f, -1);
         EXPECT_EQ(onMesh, build);
@@ -195,7 +195,7 @@ TEST_F(LevelTest, LoadingBuildsTheNavigationMeshWhenAsked) {
 }
 
 TEST_F(LevelTest, DoorInAWallAlongZIsTurned) {
-    ash::LevelData level;
+    game::LevelData level;
     ash::ContentError err;
     std::string text = R"({"map": [
       "#######",
@@ -204,17 +204,17 @@ TEST_F(LevelTest, DoorInAWallAlongZIsTurned) {
       "#J.D..X",
       "#######"]})";
     ASSERT_TRUE(Parse(text, level, err)) << err.Line();
-    ASSERT_TRUE(ash::BuildLevel(level, kit, err)) << err.Line();
+    ASSERT_TRUE(game::BuildLevel(level, kit, err)) << err.Line();
     ash::Transform* door = ash::GameObject::Find("Enviroment/Doors")->transform()->GetChild(0);
     EXPECT_NEAR(door->eulerAngles().y, 90.0f, 1e-3);
     EXPECT_FLOAT_EQ(door->position().z, 1.0f);  // between rows 2 and 3
 }
 
 TEST_F(LevelTest, CameraFramesTheWholeMap) {
-    ash::LevelData level;
+    game::LevelData level;
     ash::ContentError err;
     ASSERT_TRUE(Parse(kLevel, level, err)) << err.Line();
-    ash::LevelCameraPose pose = ash::FrameLevel(level, kit);
+    game::LevelCameraPose pose = game::FrameLevel(level, kit);
     ASSERT_TRUE(pose.fits);
     ash::Quaternion inv = ash::Quaternion::Inverse(ash::Quaternion::Euler(pose.eulerAngles));
     float tanV = std::tan(30.0f * 3.14159265f / 180.0f), tanH = tanV * 0.5625f;
@@ -231,7 +231,7 @@ TEST_F(LevelTest, CameraFramesTheWholeMap) {
     json wide = json::parse(kLevel);
     for (auto& row : wide["map"]) row = row.get<std::string>() + std::string(70, row.get<std::string>().back());
     ASSERT_TRUE(Parse(wide.dump(), level, err)) << err.Line();
-    EXPECT_FALSE(ash::FrameLevel(level, kit).fits);
+    EXPECT_FALSE(game::FrameLevel(level, kit).fits);
 }
 
 struct BadLevel {
@@ -246,13 +246,13 @@ class BadLevelTest : public LevelTest, public ::testing::WithParamInterface<BadL
 // Each fault is refused with one line naming the file, the place and the problem, and builds nothing.
 TEST_P(BadLevelTest, IsRefused) {
     const BadLevel& c = GetParam();
-    ash::LevelData level;
+    game::LevelData level;
     ash::ContentError err;
     bool parsed = Parse(c.text, level, err);
     if (parsed) {
-        std::vector<ash::ContentError> faults = ash::CheckLevel(level, kit, &ash::Content::Get().prefabs());
+        std::vector<ash::ContentError> faults = game::CheckLevel(level, kit, &ash::Content::Get().prefabs());
         ASSERT_FALSE(faults.empty());
-        EXPECT_FALSE(ash::BuildLevel(level, kit, err));
+        EXPECT_FALSE(game::BuildLevel(level, kit, err));
         EXPECT_EQ(err.Line(), faults.front().Line());
         EXPECT_TRUE(ash::SceneManager::GetActiveScene().GetRootGameObjects().empty());
     }
@@ -303,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LevelTest, LockedDoorsCountAsPassableAndAnElevatorIsAWayOut) {
-    ash::LevelData level;
+    game::LevelData level;
     ash::ContentError err;
     ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
-    EXPECT_TRUE(ash::CheckLevel(level, kit, &ash::Content::Get().prefabs()).empty());
+    EXPECT_TRUE(game::CheckLevel(level, kit, &ash::Content::Get().prefabs()).empty());
 }
 
 }  // namespace

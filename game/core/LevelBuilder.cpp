@@ -1,10 +1,10 @@
-#include "engine/content/LevelBuilder.h"
+#include "game/core/LevelBuilder.h"
 
 #include <cmath>
 #include <map>
 
 #include "engine/content/Content.h"
-#include "engine/content/LevelCheck.h"
+#include "game/core/LevelCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
@@ -22,7 +22,9 @@
 #include "engine/render/ModelComponents.h"
 #endif
 
-namespace ash {
+namespace game {
+
+using namespace ash;
 
 namespace {
 
@@ -414,4 +416,4 @@ bool LoadLevelFile(const std::string& levelPath, const std::string& kitPath, Con
     return BuildLevel(level, kit, err);
 }
 
-}  // namespace ash
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "engine/content/LevelCheck.h"
+#include "game/core/LevelCheck.h"
 
 #include <cmath>
 #include <set>
@@ -7,7 +7,9 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 
-namespace ash {
+namespace game {
+
+using namespace ash;
 
 namespace {
 
@@ -287,4 +289,4 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
     return errors;
 }
 
-}  // namespace ash
+}  // namespace game

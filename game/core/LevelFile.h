@@ -9,7 +9,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
-namespace ash {
+namespace game {
 
 // What one character of a level map stands for.
 enum class CellKind {
@@ -40,9 +40,9 @@ struct LevelEntity {
     int index = 0;           // position in its list (for messages)
     std::string kind;        // prefab name
     std::string name;        // object name (default: the prefab's)
-    Vector2 cell;            // map column and row of its position (cell centres at whole numbers)
+    ash::Vector2 cell;            // map column and row of its position (cell centres at whole numbers)
     float rotation = 0.0f;   // turn about y, degrees
-    std::vector<Vector2> waypoints;  // map cells of a patrol route
+    std::vector<ash::Vector2> waypoints;  // map cells of a patrol route
     nlohmann::json equipment;        // humans: slot -> equipment name
     nlohmann::json overrides;        // components/children entries over the prefab
 };
@@ -86,7 +86,7 @@ struct LevelData {
     std::vector<std::string> map;  // rows from the far edge (top of the screen) to the near edge
     std::map<char, LegendEntry> legend;  // the kit's legend with the level's own entries over it
     std::vector<LevelEntity> entities;
-    std::map<std::string, Vector2> marks;  // named points: name -> cell
+    std::map<std::string, ash::Vector2> marks;  // named points: name -> cell
     std::vector<nlohmann::json> sceneOverrides;  // overrides of the kit's roots by name
     std::vector<nlohmann::json> story;           // further roots: the story objects
 
@@ -98,16 +98,16 @@ struct LevelData {
     std::string CellWhere(int col, int row) const;
 };
 
-bool ReadLevelKit(const std::string& path, LevelKit& kit, ContentError& err);
-bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& kit, ContentError& err);
+bool ReadLevelKit(const std::string& path, LevelKit& kit, ash::ContentError& err);
+bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& kit, ash::ContentError& err);
 
 // Reads a level file: its structure, its legend and that every map character is in the legend.
 // Whether it can be played is the checker's business (LevelCheck.h).
-bool ReadLevelFile(const std::string& path, const LevelKit& kit, LevelData& level, ContentError& err);
-bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, LevelData& level, ContentError& err);
+bool ReadLevelFile(const std::string& path, const LevelKit& kit, LevelData& level, ash::ContentError& err);
+bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, LevelData& level, ash::ContentError& err);
 
 // World position of a map cell's point (column, row): x grows to the right, z away from the camera;
 // the map's near-left corner is the origin.
-Vector3 CellToWorld(const LevelData& level, const LevelKit& kit, Vector2 cell, float y = 0.0f);
+ash::Vector3 CellToWorld(const LevelData& level, const LevelKit& kit, ash::Vector2 cell, float y = 0.0f);
 
-}  // namespace ash
+}  // namespace game

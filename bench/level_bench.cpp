@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/content/Content.h"
-#include "engine/content/LevelBuilder.h"
-#include "engine/content/LevelCheck.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelBuilder.h"
+#include "game/core/LevelCheck.h"
+#include "game/core/LevelFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
@@ -100,14 +100,14 @@ const std::map<std::string, std::string> kPrefabs = {
 
 struct BenchContent {
     std::string prefabDir;
-    ash::LevelKit kit;
+    game::LevelKit kit;
 
     BenchContent() {
         prefabDir = (std::filesystem::temp_directory_path() / ("ashfallow-content-bench-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(prefabDir);
         for (const auto& [name, text] : kPrefabs) std::ofstream(prefabDir + "/" + name + ".json") << text;
         ash::ContentError err;
-        if (!ash::ParseLevelKit(nlohmann::json::parse(kKit), "bench-kit.json", kit, err)) throw std::runtime_error(err.Line());
+        if (!game::ParseLevelKit(nlohmann::json::parse(kKit), "bench-kit.json", kit, err)) throw std::runtime_error(err.Line());
     }
     ~BenchContent() {
         std::error_code ec;
@@ -118,7 +118,7 @@ struct BenchContent {
 void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
     const std::string text = BigLevel();
     BenchContent content;
-    const ash::LevelKit& kit = content.kit;
+    const game::LevelKit& kit = content.kit;
     for (auto _ : state) {
         state.PauseTiming();
         ash::Engine::Reset();
@@ -126,9 +126,9 @@ void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
         ash::InstallContent();
         ash::Content::Get().SetPrefabFolder(content.prefabDir);
         state.ResumeTiming();
-        ash::LevelData level;
+        game::LevelData level;
         ash::ContentError err;
-        if (!ash::ParseLevel(text, "bench.json", kit, level, err) || !ash::BuildLevel(level, kit, err)) {
+        if (!game::ParseLevel(text, "bench.json", kit, level, err) || !game::BuildLevel(level, kit, err)) {
             state.SkipWithError(err.Line().c_str());
             break;
         }
@@ -141,14 +141,14 @@ BENCHMARK(BM_LoadLevel30x30With40Characters)->Unit(benchmark::kMillisecond);
 void BM_CheckLevel30x30(benchmark::State& state) {
     const std::string text = BigLevel();
     BenchContent content;
-    const ash::LevelKit& kit = content.kit;
-    ash::LevelData level;
+    const game::LevelKit& kit = content.kit;
+    game::LevelData level;
     ash::ContentError err;
-    if (!ash::ParseLevel(text, "bench.json", kit, level, err)) {
+    if (!game::ParseLevel(text, "bench.json", kit, level, err)) {
         state.SkipWithError(err.Line().c_str());
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(ash::CheckLevel(level, kit, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(game::CheckLevel(level, kit, nullptr));
 }
 BENCHMARK(BM_CheckLevel30x30)->Unit(benchmark::kMillisecond);
 

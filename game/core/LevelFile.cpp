@@ -1,10 +1,12 @@
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelFile.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
 
-namespace ash {
+namespace game {
+
+using namespace ash;
 
 namespace {
 
@@ -315,4 +317,4 @@ Vector3 CellToWorld(const LevelData& level, const LevelKit& kit, Vector2 cell, f
     return Vector3{(cell.x + 0.5f) * s, y, (static_cast<float>(level.height()) - cell.y - 0.5f) * s};
 }
 
-}  // namespace ash
+}  // namespace game

@@ -5,17 +5,20 @@
 #include <vector>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/LevelFile.h"
+#include "game/core/LevelFile.h"
 #include "engine/math/Vector3.h"
 
 namespace ash {
-
 class PrefabLibrary;
+}  // namespace ash
+
+namespace game {
+
 
 // Where the fixed portrait camera stands to frame a whole map.
 struct LevelCameraPose {
-    Vector3 position;
-    Vector3 eulerAngles;  // degrees: tilt below the horizon about x
+    ash::Vector3 position;
+    ash::Vector3 eulerAngles;  // degrees: tilt below the horizon about x
     float height = 0.0f;  // metres over the floor
     bool fits = false;    // the map is framed from no higher than the kit allows
 };
@@ -46,6 +49,6 @@ SurvivorStart ControlledSurvivor(const LevelData& level, const LevelKit& kit);
 // survivor, no way out (exit door or elevator), a way out or a placed key that the controlled
 // survivor cannot walk to (locked doors count as open: the survivor carries the key), a map too
 // big for the portrait camera. `prefabs` null skips the prefab checks. Empty when the level is fine.
-std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit, PrefabLibrary* prefabs);
+std::vector<ash::ContentError> CheckLevel(const LevelData& level, const LevelKit& kit, ash::PrefabLibrary* prefabs);
 
-}  // namespace ash
+}  // namespace game
