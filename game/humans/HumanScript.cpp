@@ -288,18 +288,4 @@ void HumanScript::Footstep(const std::string& foot, bool running) {
     host.AddNoiseObjectToList(gameObject(), running ? shoeNoise : shoeNoise * 0.5f);
 }
 
-ash::Routine HumanScript::AttackRoutine() {
-    if (ash::Animator* a = anim.Get()) {
-        if (weaponType == "melee")
-            a->SetTrigger(ash::Random::Range(0, 2) == 0 ? "melee A" : "melee B");
-        else if (weaponType == "pistol")
-            a->SetTrigger("pistol");
-        else if (weaponType == "primary")
-            a->SetTrigger("primary");
-        else
-            a->SetTrigger(ash::Random::Range(0, 2) == 0 ? "fight A" : "fight B");
-    }
-    co_return;
-}
-
 }  // namespace game

@@ -102,6 +102,25 @@ public:
     // swing, punch or shot.
     virtual ash::Routine AttackRoutine();
 
+    // The fight: started when a zombie grabs this person (after `attacked` and `attacker` are set);
+    // drains `fightFill` until the zombie lets go or the person is lost.
+    ash::Routine FightingRoutine();
+    // Fight bar: a copy of the bar template over the torso, and its face for the current fill.
+    void InstantiateHealthbar();
+    void SetEmoji();
+    // Head shot or knock-down of the attacker: the bar goes, the attack anims stop.
+    void EndFight();
+    // How a pending blow lands on the attacker: fallback when dry, head shot, ricochet,
+    // knock-down or an ordinary hit that wins back some of the bar.
+    void ResolveHit();
+    // The fill of the fight bar, 0..1; mirrored on `lifeFillImage` when the bar exists.
+    float fightFill = 1.0f;
+    // Emoji shown on the bar: 0 strong, 1 middling, 2 weak, 3 bitten.
+    int emojiIndex = 0;
+    float scale = 0.0f;  // pulsing size of the attack arrow
+    bool growArrow = true;
+    bool haveAmmo = true;
+
     // Rebuild the visible head and body after the equipment changed (survivors).
     virtual void LoadHeadModel() {}
     virtual void LoadBodyModel() {}

@@ -315,6 +315,8 @@ void ZombieScript::GrabHuman(ash::GameObject* human) {
     StopAllMovingAnims();
     if (auto* a = anim.Get()) a->SetTrigger("hold");
     EnterAttack();
+    // The fight runs under the human, so it ends when either side goes away.
+    h->StartCoroutine(h->FightingRoutine());
 }
 
 // ---------------------------------------------------------------------------------------------

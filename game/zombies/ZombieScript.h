@@ -167,6 +167,16 @@ public:
     void CheckObstaclesFOV() {}
     // Takes hold of a human (the fight fills in the rest).
     void GrabHuman(ash::GameObject* human);
+    // The held human lost the fight: the bite, the death trigger and the bitten face.
+    void BiteHuman(ash::GameObject* human);
+    // Blows that end a fight. They run under the hitting human's component, so they go on when
+    // the zombie stops its own routines, and end with that human.
+    static void StartKnockDown(ash::Component& runner, ZombieScript& zombie, const std::string& hand);
+    static void StartHeadShot(ash::Component& runner, ZombieScript& zombie, const std::string& hand);
+    static ash::Routine KnockedDownRoutine(ash::Ref<ZombieScript> zombie, std::string hand);
+    static ash::Routine HeadShotRoutine(ash::Ref<ZombieScript> zombie, std::string hand);
+    // Fires one death trigger: "left" hand blows drop the zombie with "death A" or "death D".
+    void RandomDeath(const std::string& hand);
 
     // View cone.
     void DrawFieldOfView();

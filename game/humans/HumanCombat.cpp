@@ -1,0 +1,234 @@
+// The human's side of a fight: the draining bar, the attacks and how a blow lands.
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Image.h"
+#include "game/humans/FightRecord.h"
+#include "game/humans/HumanHost.h"
+#include "game/humans/HumanScript.h"
+#include "game/humans/PlayerScript.h"
+#include "game/zombies/ZombieScript.h"
+#include "game/zombies/ZombieWorld.h"
+
+namespace game {
+
+namespace {
+
+// Number of clips a bank holds (clips are looked up by index until one is missing).
+int BankSize(std::string_view bank) {
+    int n = 0;
+    while (n < 64 && HumanHost::Get().Clip(bank, n)) ++n;
+    return n;
+}
+
+void PlayRandom(std::string_view bank, float volume = 1.0f) {
+    int n = BankSize(bank);
+    HumanHost::Get().PlaySound(bank, n > 0 ? ash::Random::Range(0, n) : 0, volume);
+}
+
+void SetTorsoCollider(ash::GameObject* torso, bool on) {
+    if (!torso) return;
+    if (auto* box = torso->GetComponent<ash::BoxCollider>()) box->SetEnabled(on);
+}
+
+ash::Vector3 Flat(ash::Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+}  // namespace
+
+void HumanScript::InstantiateHealthbar() {
+    // The bar is drawn by the interface when a template is wired in; the fill is kept here so
+    // the fight runs the same without one (headless levels, tools).
+    fightFill = 1.0f;
+    if (auto* img = lifeFillImage.Get()) img->fillAmount = fightFill;
+    SetEmoji();
+}
+
+void HumanScript::SetEmoji() {
+    emojiIndex = fightFill > 0.66f ? 0 : fightFill > 0.33f ? 1 : 2;
+    if (auto* img = lifeFillImage.Get()) img->fillAmount = fightFill;
+}
+
+ash::Routine HumanScript::FightingRoutine() {
+    InstantiateHealthbar();
+    HumanHost& host = HumanHost::Get();
+    const bool steered = host.Player() == gameObject();
+    if (steered) {
+        if (host.UnlockingDoor()) {
+            host.SetUnlockingDoor(false);
+            host.SetDisableInput(false);
+            host.SetButtonsActive(true);
+        }
+    }
+    scale = 0.0f;
+    growArrow = true;
+    bool lost = false;
+    while (attacked) {
+        co_await ash::WaitForEndOfFrame{};
+        if (!attacked) break;
+        const float dt = ash::Time::deltaTime;
+        if (steered) {
+            scale += growArrow ? dt * 5.0f : -dt * 5.0f;
+            if (scale > 1.0f) growArrow = false;
+            if (scale < 0.3f) growArrow = true;
+        }
+        ash::GameObject* zombieObj = attacker.Get();
+        ZombieScript* z = zombieObj ? zombieObj->GetComponent<ZombieScript>() : nullptr;
+        ash::Transform& me = *transform();
+        ash::Vector3 toZombie;
+        if (zombieObj) {
+            toZombie = Flat(zombieObj->transform()->position() - me.position());
+            if (toZombie.magnitude() > 1e-4f) {
+                // Turn at most 10 rad/s towards the attacker.
+                me.SetRotation(ash::Quaternion::RotateTowards(me.rotation(), ash::Quaternion::LookRotation(toZombie),
+                                                              dt * 10.0f * ash::Mathf::Rad2Deg));
+            }
+        }
+        if (!lost) {
+            // A zombie of strength 1 empties a full bar in 3 s times the protection.
+            float strength = z ? z->attackStrength : 0.0f;
+            float prot = protection > 0.0f ? protection : 0.01f;
+            fightFill += (dt / -3.0f) * strength / prot;
+            if (fightFill < 0.0f) fightFill = 0.0f;
+            SetEmoji();
+            if (fightFill <= 0.0f) {
+                lost = true;
+                if (steered) {
+                    host.SetDisableInput(true);
+                    host.SetButtonsActive(false);
+                }
+                isDead = true;
+            }
+        }
+        if (lost) {
+            float angle = zombieObj && toZombie.magnitude() > 1e-4f
+                              ? ash::Vector3::Angle(Flat(me.forward()), toZombie)
+                              : 0.0f;
+            if (angle <= 1.0f) {
+                if (z) z->BiteHuman(gameObject());
+                co_return;
+            }
+        }
+    }
+}
+
+void HumanScript::EndFight() {
+    if (auto* bar = healthBar.Get()) ash::Destroy(bar);
+    healthBar = nullptr;
+    StopAllAttackAnims();
+}
+
+ash::Routine HumanScript::AttackRoutine() {
+    ash::Animator* a = anim.Get();
+    if (a) {
+        a->SetBool("isWalking", false);
+        a->SetBool("isRunning", false);
+    }
+    haveAmmo = true;
+    const bool revolver = weaponType == "pistol";
+    const bool shotgun = weaponType == "primary";
+    if (revolver || shotgun) {
+        if (a) {
+            a->SetBool(revolver ? "isPistol" : "isPrimary", true);
+            a->SetTrigger(revolver ? "pistol" : "primary");
+            // Wait for the recoil to start; a controller without that transition shoots at once
+            // after at most a second, so the routine never hangs.
+            const char* transition = revolver ? "Pistol -> Pistol Attack" : "Primary -> Primary Attack";
+            float waited = 0.0f;
+            while (waited < 1.0f && !a->GetAnimatorTransitionInfo(0).IsName(transition)) {
+                co_await ash::NextFrame{};
+                waited += ash::Time::deltaTime;
+                a = anim.Get();
+                if (!a) break;
+            }
+        }
+        if (isDead) co_return;
+        int& ammo = bullets[revolver ? 0 : 1];
+        HumanHost& host = HumanHost::Get();
+        if (ammo < 1) {
+            host.PlaySound("gunsSounds", revolver ? 1 : 3, 1.0f);
+            haveAmmo = false;
+        } else {
+            bool silenced = false;
+            if (auto* p = dynamic_cast<PlayerScript*>(this))
+                silenced = revolver ? p->haveMagnumSilencer : p->haveShotgunSilencer;
+            host.PlaySound("gunsSounds", revolver ? (silenced ? 4 : 0) : (silenced ? 5 : 2), 1.0f);
+            float loudness = revolver ? (silenced ? 1.33f : 4.0f) : (silenced ? 1.66f : 5.0f);
+            ZombieWorld::Get().AddGunshotNoiseToList(gameObject(), loudness);
+            ammo -= 1;
+        }
+    } else {
+        const bool melee = weaponType == "melee";
+        if (a) {
+            a->SetBool(melee ? "isMelee" : "isFighting", true);
+            a->SetTrigger(ash::Random::Range(0, 2) == 0 ? (melee ? "melee A" : "fight A")
+                                                       : (melee ? "melee B" : "fight B"));
+        }
+        SetTorsoCollider(torso.Get(), false);
+    }
+    while (animHit.empty()) co_await ash::NextFrame{};
+    if (isDead) co_return;
+    ResolveHit();
+    animHit.clear();
+}
+
+void HumanScript::ResolveHit() {
+    if (!attacked) return;
+    HumanHost& host = HumanHost::Get();
+    if (!haveAmmo) {
+        if (host.Player() == gameObject()) {
+            if (auto* p = dynamic_cast<PlayerScript*>(this)) p->ChangeWeaponPlayer();
+            else ChangeWeaponNPC();
+        } else if (ash::Random::value() > 0.3f) {
+            ChangeWeaponNPC();
+        }
+        return;
+    }
+    ash::GameObject* zombieObj = attacker.Get();
+    ZombieScript* z = zombieObj ? zombieObj->GetComponent<ZombieScript>() : nullptr;
+    if (!z) return;
+    const bool hand = weaponType == "fight" || weaponType == "melee";
+    float r = ash::Random::value();
+    if (r <= critChance) {
+        if (z->haveHelmet && ash::Random::value() < 0.5f) {
+            if (weaponType == "melee") host.PlaySound("rikoshetSounds", 0, 1.0f);
+            else host.PlaySound("rikoshetSounds", ash::Random::Range(1, 4), 1.0f);
+            return;
+        }
+        PlayRandom("headShotSounds");
+        ZombieScript::StartHeadShot(*this, *z, animHit);
+        if (IsSurvivor()) {
+            FightRecord& rec = FightRecord::Get();
+            rec.AddKill(KillScore(z->zombieName));
+            if (rec.SignedIn()) {
+                if (rec.ZombiesKilled() == 0) rec.ReportAchievement("achievement_first_zombie_kill");
+                if (rec.ZombiesKilled() + rec.zombiesKilledToAdd == 30) rec.ReportAchievement("achievement_butcher");
+            }
+        }
+        attacked = false;
+        EndFight();
+        return;
+    }
+    int health = z->health > 0 ? z->health : 1;
+    float r2 = ash::Random::value();
+    if (r2 <= attackPower / static_cast<float>(health)) {
+        if (hand) host.PlaySound("punchKnockdownSound", 0, 0.7f);
+        ZombieScript::StartKnockDown(*this, *z, animHit);
+        attacked = false;
+        EndFight();
+        return;
+    }
+    if (hand) PlayRandom("punchSounds");
+    if (fightFill > 0.3f)
+        if (auto* za = z->anim.Get()) za->SetTrigger("damage");
+    fightFill = std::min(1.0f, fightFill + attackPower / static_cast<float>(health));
+    SetEmoji();
+}
+
+}  // namespace game
