@@ -187,7 +187,7 @@ TEST_P(TwoSurvivorExitTest, FirstOneOutWaitsAsideAndControlPassesOrTheLevelIsLos
     // The second one through the open door wins the level.
     GM()->unlockingDoor = true;
     GM()->DisappearToNextLevelRoutine(door);
-    Seconds(2.5f);
+    Frames(150);  // frames, not game seconds: the win stops game time
     EXPECT_TRUE(win->activeSelf());
     EXPECT_EQ(ash::Time::timeScale, 0.0f);
 }
