@@ -42,7 +42,10 @@ void HumanScript::Reflect(ash::TypeInfo& t) {
         .Event("WalkSound", &HumanScript::WalkSound)
         .Event("RunSound", &HumanScript::RunSound)
         .Event("AttackAnimationHit", &HumanScript::AttackAnimationHit)
-        .Event("AnimationDone", &HumanScript::AnimationDone);
+        .Event("AnimationDone", &HumanScript::AnimationDone)
+        .Event("EnableTorsoCollider", &HumanScript::EnableTorsoCollider)
+        .Event("BodyFallSound", &HumanScript::BodyFallSound)
+        .Event("DeathAnimDone", &HumanScript::DeathAnimDone);
 }
 
 namespace {

@@ -121,6 +121,18 @@ public:
     bool growArrow = true;
     bool haveAmmo = true;
 
+    // Animation events of the fall and the swing.
+    void EnableTorsoCollider();
+    void BodyFallSound();
+    // End of the death animation: the person becomes a body zombies eat and that rises.
+    void DeathAnimDone();
+    // The body's bar refills over 20 s (paused while eaten), then the body becomes a zombie.
+    ash::Routine Reanimation();
+    float reanimationTimer = 0.0f;
+    int skinStage = 0;  // 0 living skin, 1 and 2 the rising stages
+    // The zombie a risen body copies (the assets holder's zombie template when wired in).
+    ash::Ref<ash::GameObject> reanimationZombieTemplate;
+
     // Rebuild the visible head and body after the equipment changed (survivors).
     virtual void LoadHeadModel() {}
     virtual void LoadBodyModel() {}

@@ -3,6 +3,7 @@
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/NPCScript.h"
+#include "game/humans/ReanimationScript.h"
 #include "game/humans/Pickups.h"
 #include "game/humans/PlayerScript.h"
 
@@ -12,6 +13,7 @@ void RegisterHumanTypes() {
     ash::TypeOf<HumanScript>();
     ash::TypeOf<PlayerScript>();
     ash::TypeOf<NPCScript>();
+    ash::TypeOf<ReanimationScript>();
     ash::TypeOf<AttackButtonScript>();
     ash::TypeOf<ThrowColaButtonScript>();
     ash::TypeOf<ColaScript>();

@@ -99,3 +99,46 @@ ash::Routine ZombieScript::HeadShotRoutine(ash::Ref<ZombieScript> zombie, std::s
 }
 
 }  // namespace game
+
+namespace game {
+
+bool ZombieScript::RisesIdle(int lightMode, bool walkInDark, bool lowPerformance, size_t zombies) {
+    if (lightMode == 1 && !walkInDark) return true;
+    if (lowPerformance && zombies > 3) return true;
+    return zombies > 5;
+}
+
+ash::Routine ZombieScript::ReanimationRoutine(ash::Ref<ZombieScript> zombie, bool lowPerformance) {
+    co_await ash::WaitForSeconds{0.2f};
+    ZombieScript* z = zombie.Get();
+    if (!z) co_return;
+    if (auto* a = z->anim.Get()) {
+        a->SetTrigger("wakeUp");
+        if (a->GetCurrentAnimatorStateInfo(0).IsName("Death D")) {
+            ash::Transform& t = *z->transform();
+            t.SetForward(t.forward() * -1.0f);
+        }
+    }
+    if (auto* torso = z->torso.Get())
+        if (auto* box = torso->GetComponent<ash::BoxCollider>()) box->SetTrigger(false);
+    co_await ash::WaitForSeconds{3.8f};
+    if (!(z = zombie.Get())) co_return;
+    if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
+    if (auto* ag = z->agent.Get()) ag->SetEnabled(true);
+    if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
+    z->knockdown = false;
+    ZombieWorld& w = ZombieWorld::Get();
+    z->stayIdle = RisesIdle(w.LightMode(), z->walkInDark, lowPerformance, w.ZombieList().size());
+    z->StartCoroutine(z->LookAroundRoutine());
+}
+
+void ZombieScript::DeathAnimDone() {
+    if (isDead) {
+        gameObject()->tag = "zombieBody";
+        if (auto* t = torso.Get()) t->tag = "zombieBody";
+    }
+    if (auto* t = torso.Get())
+        if (auto* box = t->GetComponent<ash::BoxCollider>()) box->SetTrigger(true);
+}
+
+}  // namespace game

@@ -64,7 +64,8 @@ void ZombieScript::Reflect(ash::TypeInfo& t) {
         .Field("viewMeshFilter", &ZombieScript::viewMeshFilter)
         .Field("logStates", &ZombieScript::logStates)
         .Event("WalkSound", &ZombieScript::WalkSound)
-        .Event("RunSound", &ZombieScript::RunSound);
+        .Event("RunSound", &ZombieScript::RunSound)
+        .Event("DeathAnimDone", &ZombieScript::DeathAnimDone);
 }
 
 const char* ToName(ZombieScript::State s) {

@@ -177,6 +177,12 @@ public:
     static ash::Routine HeadShotRoutine(ash::Ref<ZombieScript> zombie, std::string hand);
     // Fires one death trigger: "left" hand blows drop the zombie with "death A" or "death D".
     void RandomDeath(const std::string& hand);
+    // A body just turned into this zombie gets up in 4 s and looks around; it stays idle where
+    // more wanderers would be too many or it could not find its way in the dark.
+    static ash::Routine ReanimationRoutine(ash::Ref<ZombieScript> zombie, bool lowPerformance);
+    static bool RisesIdle(int lightMode, bool walkInDark, bool lowPerformance, size_t zombies);
+    // End of a death or fall animation: the body becomes something others can step over.
+    void DeathAnimDone();
 
     // View cone.
     void DrawFieldOfView();

@@ -263,3 +263,90 @@ TEST_F(FightTest, OtherPeopleFallBackToFistsSevenTimesInTen) {
 }
 
 }  // namespace
+
+namespace {
+
+class RisingTest : public FightTest {
+protected:
+    // A bitten person lying dead, copying a template zombie of health 10 when it rises.
+    HumanScript* Body(const char* name = "Nurse") {
+        HumanScript* h = Human({0, 0, 0}, name);
+        ash::GameObject* t = ash::GameObject::CreateTemplate("Zombie");
+        auto* tz = t->AddComponent<ZombieScript>();
+        tz->health = 10;
+        tz->attackStrength = 1.5f;
+        h->reanimationZombieTemplate = t;
+        Frames(1);
+        h->isDead = true;
+        h->DeathAnimDone();
+        return h;
+    }
+};
+
+TEST_F(RisingTest, BodyRisesAsAZombieTwentySecondsAfterFalling) {
+    HumanScript* h = Body();
+    ash::GameObject* body = h->gameObject();
+    EXPECT_EQ(body->tag, "humanBody");
+    EXPECT_TRUE(h->readyToEat);
+    Seconds(10.0f);
+    EXPECT_EQ(h->skinStage, 1);
+    Seconds(9.8f);
+    ASSERT_NE(body->GetComponent<HumanScript>(), nullptr);
+    EXPECT_EQ(h->skinStage, 2);
+    Seconds(0.4f);
+    EXPECT_EQ(body->GetComponent<HumanScript>(), nullptr);
+    auto* z = body->GetComponent<ZombieScript>();
+    ASSERT_NE(z, nullptr);
+    EXPECT_TRUE(log.Contains("Nurse reanimated"));
+    EXPECT_EQ(body->name, "ZombieNurse");
+    EXPECT_EQ(body->tag, "zombie");
+    EXPECT_EQ(z->zombieName, "Zombie");
+    EXPECT_GE(z->health, 10);
+    EXPECT_LT(z->health, 15);
+    EXPECT_FLOAT_EQ(z->attackStrength, 1.5f);
+    EXPECT_TRUE(z->reanimated && z->haveLeftBoot && z->haveRightBoot);
+    EXPECT_FLOAT_EQ(z->hunger, 1.0f);
+    EXPECT_TRUE(z->knockdown) << "it lies in the death pose while getting up";
+    EXPECT_EQ(world->zombieList.back().Get(), body);
+    Seconds(4.1f);
+    EXPECT_FALSE(z->knockdown);
+}
+
+TEST_F(RisingTest, EatingHoldsTheRisingBack) {
+    HumanScript* h = Body();
+    ash::GameObject* body = h->gameObject();
+    Seconds(5.0f);
+    h->isEaten = true;
+    Seconds(7.0f);
+    EXPECT_NEAR(h->reanimationTimer, 5.0f / 20.0f, 0.01f);
+    h->isEaten = false;
+    Seconds(14.8f);
+    EXPECT_NE(body->GetComponent<HumanScript>(), nullptr);
+    Seconds(0.4f);
+    EXPECT_NE(body->GetComponent<ZombieScript>(), nullptr);
+}
+
+TEST_F(RisingTest, HeadlessBodyStaysABody) {
+    HumanScript* h = Human({0, 0, 0});
+    ash::GameObject* head = ash::GameObject::Create("Head", h->transform());
+    h->headObj = head;
+    Frames(1);
+    head->SetActive(false);
+    h->DeathAnimDone();
+    Seconds(21.0f);
+    EXPECT_NE(h->gameObject()->GetComponent<HumanScript>(), nullptr);
+    EXPECT_EQ(h->gameObject()->tag, "humanBody");
+}
+
+TEST_F(RisingTest, SteeredSurvivorsDeathOpensTheLostMenu) {
+    game::PlayerScript* p = Survivor("PlayerJason");
+    Frames(1);
+    p->DeathAnimDone();
+    EXPECT_FALSE(record->lostMenuOpened) << "not the steered one";
+    host->player = p->gameObject();
+    p->readyToEat = false;
+    p->DeathAnimDone();
+    EXPECT_TRUE(record->lostMenuOpened);
+}
+
+}  // namespace

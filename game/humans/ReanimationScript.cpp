@@ -1,0 +1,103 @@
+#include "game/humans/ReanimationScript.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/humans/HumanHost.h"
+#include "game/humans/HumanScript.h"
+#include "game/zombies/ZombieScript.h"
+#include "game/zombies/ZombieWorld.h"
+
+namespace game {
+
+ASH_DEFINE_COMPONENT(ReanimationScript)
+
+void ReanimationScript::Reflect(ash::TypeInfo& t) {
+    ash::TypeBuilder<ReanimationScript>(t)
+        .Field("zombieTemplate", &ReanimationScript::zombieTemplate)
+        .Field("lowPerformance", &ReanimationScript::lowPerformance);
+}
+
+void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
+    HumanScript* human = dead ? dead->GetComponent<HumanScript>() : nullptr;
+    if (!human) {
+        ash::Debug::Log("reanimation without a human body");
+        ash::Destroy(gameObject());
+        return;
+    }
+    ZombieScript* tmpl = zombieTemplate ? zombieTemplate->GetComponent<ZombieScript>() : nullptr;
+    ash::NavMeshAgent* tmplAgent = zombieTemplate ? zombieTemplate->GetComponent<ash::NavMeshAgent>() : nullptr;
+    const bool female = human->GetGender() == "Female";
+    const int firstClip = female ? 3 : 0;
+    HumanHost::Get().PlaySound("reanimationSounds", firstClip + ash::Random::Range(0, 3), HumanHost::Get().SoundVolume());
+
+    ash::Ref<ash::GameObject> torso = human->torso;
+    ash::Ref<ash::GameObject> headObj = human->headObj;
+    ash::Ref<ash::Animator> anim = human->anim;
+    ash::Ref<ash::CapsuleCollider> mainCollider = human->mainCollider;
+    ash::Ref<ash::GameObject> viewMesh = human->viewMeshFilter;
+    if (auto* t = torso.Get()) t->layer = 0;
+    ash::DestroyImmediate(human);
+
+    auto* agent = dead->GetComponent<ash::NavMeshAgent>();
+    if (!agent) {
+        agent = dead->AddComponent<ash::NavMeshAgent>();
+        if (tmplAgent) {
+            agent->baseOffset = tmplAgent->baseOffset;
+            agent->speed = tmplAgent->speed;
+            agent->angularSpeed = tmplAgent->angularSpeed;
+            agent->acceleration = tmplAgent->acceleration;
+            agent->stoppingDistance = tmplAgent->stoppingDistance;
+            agent->radius = tmplAgent->radius;
+            agent->height = tmplAgent->height;
+            agent->areaMask = tmplAgent->areaMask;
+        }
+    }
+    auto* z = dead->AddComponent<ZombieScript>();
+    z->knockdown = true;
+    z->viewMeshFilter = viewMesh;
+    z->torso = torso;
+    z->headObj = headObj;
+    z->anim = anim;
+    z->mainCollider = mainCollider;
+    z->animHit = "animDone";
+    const int baseHealth = tmpl ? tmpl->health : 10;
+    z->health = baseHealth + (baseHealth / 2 > 0 ? ash::Random::Range(0, baseHealth / 2) : 0);
+    if (tmpl) {
+        z->speed = tmpl->speed;
+        z->attackStrength = tmpl->attackStrength;
+        z->targetMask = tmpl->targetMask;
+        z->obstacleSoundMask = tmpl->obstacleSoundMask;
+        z->destroyableObstacleMask = tmpl->destroyableObstacleMask;
+        z->meshResolution = tmpl->meshResolution;
+        z->edgeResolveIterations = tmpl->edgeResolveIterations;
+        z->edgeDstThreshold = tmpl->edgeDstThreshold;
+    }
+    z->defaultNMSpeed = tmplAgent ? tmplAgent->speed : agent->speed;
+    z->hunger = 1.0f;
+    z->haveRightBoot = z->haveLeftBoot = z->reanimated = true;
+    dead->tag = "zombie";
+    if (auto* mc = mainCollider.Get()) {
+        mc->gameObject()->layer = 10;
+        mc->gameObject()->tag = "zombie";
+    }
+    if (auto* t = torso.Get()) {
+        t->layer = 15;
+        t->tag = "Untagged";
+    }
+    dead->name = "Zombie" + dead->name;
+    z->zombieName = "Zombie";
+    ZombieWorld::Get().ZombieList().emplace_back(dead);
+    if (auto* rb = dead->GetComponent<ash::Rigidbody>()) rb->SetMass(1.0f);
+    StartCoroutine(ZombieScript::ReanimationRoutine(ash::Ref<ZombieScript>(z), lowPerformance));
+    ash::Destroy(gameObject(), 5.0f);
+}
+
+}  // namespace game
