@@ -1,7 +1,8 @@
 # Shared settings for our own targets.
 add_library(ash_options INTERFACE)
 target_include_directories(ash_options INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_options(ash_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Aggregates are often initialised with their leading members only; the rest keep their defaults.
+target_compile_options(ash_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_compile_definitions(ash_options INTERFACE ASHFALLOW_VERSION="${PROJECT_VERSION}"
                                                  ASHFALLOW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(ASHFALLOW_WERROR)

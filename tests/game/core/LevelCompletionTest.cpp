@@ -82,9 +82,8 @@ TEST_P(CountKarmaTest, ShowsTheLevelsKarmaAndBooksOnlyAGain) {
         EXPECT_EQ(text->text, game::Txt("UI/Karma") + " " + sign + std::to_string(c.n) + "\n" + game::Txt("UI/Score") +
                                   " " + sign + std::to_string(c.n * 1000));
     }
-    if (c.green) EXPECT_EQ(text->color, ash::Color(0.022f, 0.65f, 0, 1));
-    if (c.red) EXPECT_EQ(text->color, ash::Color(0.537f, 0.13f, 0.13f, 1));
-    if (!c.green && !c.red) EXPECT_EQ(text->color, before);
+    ash::Color want = c.green ? ash::Color(0.022f, 0.65f, 0, 1) : c.red ? ash::Color(0.537f, 0.13f, 0.13f, 1) : before;
+    EXPECT_EQ(text->color, want);
     EXPECT_EQ(Survivor("PlayerJason")->karma, karmaBefore + c.n);
     EXPECT_EQ(GM()->GMH->karmaToAdd, c.n > 0 ? c.n : 0);  // a loss costs no score
 }

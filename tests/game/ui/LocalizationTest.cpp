@@ -146,8 +146,11 @@ TEST_P(Translations, EveryListedKeyHasTextAndFormattedOnesHaveOnePlaceholder) {
         EXPECT_EQ(Count(it->second, Localization::kPlaceholder), formatted ? 1u : 0u) << GetParam() << " " << key << ": " << it->second;
     }
     // No text outside the formatted ones carries a stray placeholder, which would show as "{0}".
-    for (const auto& [key, text] : table)
-        if (!listed.count(key) || !listed[key]) EXPECT_EQ(Count(text, "{"), 0u) << GetParam() << " " << key << ": " << text;
+    for (const auto& [key, text] : table) {
+        if (!listed.count(key) || !listed[key]) {
+            EXPECT_EQ(Count(text, "{"), 0u) << GetParam() << " " << key << ": " << text;
+        }
+    }
 }
 
 TEST_P(Translations, EveryKeyTheCodeAndContentUseHasText) {
