@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/render/RenderSystem.h"
 #include "game/ads/InterstitialAdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
@@ -18,8 +19,10 @@
 namespace game {
 
 void RegisterCoreComponents() {
-    // The sound manager's sources are content of the manager's prefab.
+    // The sound manager's sources are content of the manager's prefab; the registry's templates carry
+    // renderers and effects.
     ash::TypeOf<ash::AudioSource>();
+    ash::RegisterRenderTypes();
     ash::TypeOf<GameManagerScript>();
     ash::TypeOf<AssetsHolder>();
     ash::TypeOf<CameraConstantWidth>();
