@@ -338,7 +338,7 @@ void ZombieScript::Update() {
         case State::checkPos: UpdateCheckPos(); break;
         case State::prowl: UpdateProwl(); break;
         case State::attack: UpdateAttack(); break;
-        case State::eat: break;
+        case State::eat: UpdateEat(); break;
         case State::obstacleBreak: break;
     }
 }
@@ -359,9 +359,14 @@ void ZombieScript::UpdateWalkingToEat() {
     if (Vector3::Distance(transform()->position(), t->transform()->position()) < 0.95f) {
         StopAgent(true);
         SetAnim("isWalking", false);
-        if (h && h->readyToEat && !h->isEaten) {
+        ash::GameObject* head = h ? h->headObj.Get() : nullptr;
+        const bool aboutToRise = h && (!h->headObj || (head && head->activeSelf())) && h->reanimationTimer > 0.8f;
+        if (h && h->readyToEat && !h->isEaten && !aboutToRise) {
             SetAnim("isEating", true);
+            h->isEaten = true;
+            isEatPause = true;
             EnterEat();
+            StartCoroutine(PauseBeforeEating());
         } else {
             bodyToEat = nullptr;
             EnterIdle("the body is no longer edible");
@@ -573,13 +578,55 @@ ash::Routine ZombieScript::ReleaseDoCollisionOnce() {
 }
 
 ash::Routine ZombieScript::CheckIfEatRoutine() {
-    if (state == State::eat || isEatPause) {
-        SetAnim("isEating", false);
-        if (auto* s = eatAudioSource.Get()) s->Stop();
-        isEatPause = false;
-        bodyToEat = nullptr;
+    // Callers start this before they switch an interrupted zombie to its new state, so a state
+    // still `eat` 1.7 s later means the zombie was sated, and only then it burps.
+    if (state != State::eat || !bodyToEat) co_return;
+    if (HumanScript* h = HumanOf(bodyToEat.Get())) h->isEaten = false;
+    bodyToEat = nullptr;
+    SetAnim("isEating", false);
+    if (auto* s = eatAudioSource.Get()) s->Stop();
+    for (float t = 0.0f; t < 0.5f;) {
+        t += ash::Time::deltaTime;
+        defaultViewRadius = 2.5f + (5.0f - 2.5f) * std::min(1.0f, t * 2.0f);
+        viewRadius = defaultViewRadius * HungerMultiplier();
+        co_await ash::WaitForEndOfFrame{};
     }
-    co_return;
+    co_await ash::WaitForSeconds{1.2f};
+    if (state != State::eat) co_return;
+    const bool big = zombieName.find("Fat") != std::string::npos || zombieName.find("Big") != std::string::npos;
+    lastBurpClip = big ? 3 : ash::Random::Range(0, 3);
+    World().PlayRandomOn(eatAudioSource.Get(), "zombieBurpSounds");
+    isEatPause = false;
+    EnterIdle("ate its fill");
+    PatrolOrProwl();
+}
+
+ash::Routine ZombieScript::PauseBeforeEating() {
+    ash::Vector3 dir;
+    if (HumanScript* h = HumanOf(bodyToEat.Get())) {
+        ash::GameObject* t = h->torso ? h->torso.Get() : h->gameObject();
+        dir = t->transform()->position() - transform()->position();
+        dir.y = 0.0f;
+    }
+    for (float t = 0.0f; t < 0.8f;) {
+        if (dir.magnitude() > 1e-4f && Vector3::Angle(transform()->forward(), dir) > 1.0f) RotateToDir(dir);
+        t += ash::Time::deltaTime;
+        defaultViewRadius = 5.0f + (2.5f - 5.0f) * std::min(1.0f, t / 0.8f);
+        viewRadius = defaultViewRadius * HungerMultiplier();
+        co_await ash::WaitForEndOfFrame{};
+    }
+    if (state == State::eat) isEatPause = false;
+}
+
+void ZombieScript::UpdateEat() {
+    if (isEatPause) return;
+    // A full stomach takes 15 s from hunger 1.
+    hunger -= ash::Time::deltaTime / 15.0f;
+    if (hunger < 0.0f) {
+        hunger = 0.0f;
+        isEatPause = true;
+        StartCoroutine(CheckIfEatRoutine());
+    }
 }
 
 ash::Routine ZombieScript::WalkingToEatRoutine() {

@@ -183,6 +183,10 @@ public:
     static bool RisesIdle(int lightMode, bool walkInDark, bool lowPerformance, size_t zombies);
     // End of a death or fall animation: the body becomes something others can step over.
     void DeathAnimDone();
+    // Settling at a body: turn to it over 0.8 s while the view closes in to half.
+    ash::Routine PauseBeforeEating();
+    void UpdateEat();
+    int lastBurpClip = -1;  // burp clip of the last meal: 3 for the big ones, else 0..2
 
     // View cone.
     void DrawFieldOfView();
