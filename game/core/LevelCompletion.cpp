@@ -24,6 +24,7 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/NoisePropagation.h"
+#include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/Pickups.h"
@@ -388,10 +389,38 @@ public:
 
 }  // namespace
 
+// A fight's bookings go to the level's menu handler (the earnings of the level) and the game manager
+// (the saved kill count, the steered survivor's death).
+class ManagedFightRecord : public FightRecord {
+public:
+    int ZombiesKilled() const override {
+        if (auto* gm = GameManagerScript::instance()) return gm->zombiesKilled;
+        return FightRecord::ZombiesKilled();
+    }
+    void AddKill(int score) override {
+        GameManagerScript* gm = GameManagerScript::instance();
+        if (GameMenuHandler* gmh = gm ? gm->GMH.Get() : nullptr) {
+            gmh->zombiesKilledToAdd += 1;
+            gmh->scoreToAdd += score;
+            return;
+        }
+        FightRecord::AddKill(score);
+    }
+    void OpenLostMenu() override {
+        FightRecord::OpenLostMenu();
+        GameManagerScript* gm = GameManagerScript::instance();
+        if (!gm) return;
+        gm->playerIsDead = true;
+        if (GameMenuHandler* gmh = gm->GMH.Get()) gmh->RestartMenuButton("lost");
+    }
+};
+
 void ConnectHumansToManager() {
-    // A host a test or tool installed stays; only the built-in one is replaced.
+    // A host or record a test or tool installed stays; only the built-in ones are replaced.
     HumanHost& h = HumanHost::Get();
     if (typeid(h) == typeid(HumanHost)) HumanHost::Install(std::make_shared<ManagedHumanHost>());
+    FightRecord& r = FightRecord::Get();
+    if (typeid(r) == typeid(FightRecord)) FightRecord::Install(std::make_shared<ManagedFightRecord>());
 }
 
 }  // namespace game
