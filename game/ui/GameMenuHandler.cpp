@@ -1,5 +1,6 @@
 #include "game/ui/GameMenuHandler.h"
 
+#include <charconv>
 #include <filesystem>
 
 #include "engine/audio/AudioSource.h"
@@ -9,7 +10,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Toggle.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
@@ -28,13 +32,28 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("RestartMenuButton", &GameMenuHandler::RestartMenuButton)
         .Event("RestartMenuOkButton", &GameMenuHandler::RestartMenuOkButton)
         .Event("RestartMenuCancelButton", &GameMenuHandler::RestartMenuCancelButton)
-        .Event("NextLevelButton", &GameMenuHandler::NextLevelButton);
+        .Event("NextLevelButton", &GameMenuHandler::NextLevelButton)
+        .Event("ChangeWeaponButton", &GameMenuHandler::ChangeWeaponButton)
+        .Event("LightSourceToggle", &GameMenuHandler::LightSourceToggle)
+        .Event("NoRunToggle", &GameMenuHandler::NoRunToggle)
+        .Event("AlcoholButton", &GameMenuHandler::AlcoholButton)
+        .Event("MainMenuButtonSound", &GameMenuHandler::MainMenuButtonSound)
+        .Event("ButtonClickSound", &GameMenuHandler::ButtonClickSound)
+        .Event("SliderClickSound", &GameMenuHandler::SliderClickSound)
+        .Event("WeaponClickSound", &GameMenuHandler::WeaponClickSound);
+    // "Canvas/GameMenuHandler:WeaponButton:1" takes the slot as its argument.
+    t.events["WeaponButton"] = [](ash::Component& c, const std::string& arg) {
+        int slot = -1;
+        auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), slot);
+        if (ec != std::errc() || end != arg.data() + arg.size()) {
+            ash::Debug::Log("WeaponButton: \"" + arg + "\" is no weapon slot");
+            return;
+        }
+        static_cast<GameMenuHandler&>(c).WeaponButton(slot);
+    };
 }
 
 namespace {
-
-GameManagerScript* GM() { return GameManagerScript::instance(); }
-AssetsHolder* AH() { return GM() ? GM()->AH.Get() : nullptr; }
 
 void Show(ash::GameObject* g, bool on) {
     if (g) g->SetActive(on);
@@ -52,9 +71,25 @@ void Wire(const char* path, std::function<void()> op) {
     b->onClick.AddListener(std::move(op));
 }
 
+void WireToggle(const char* path, std::function<void()> op) {
+    ash::GameObject* g = ash::GameObject::Find(path);
+    auto* t = g ? g->GetComponent<ash::Toggle>() : nullptr;
+    if (!t || !t->onValueChangedCalls.empty()) return;
+    t->onValueChanged.AddListener([op = std::move(op)](bool) { op(); });
+}
+
 bool LevelExists(int level) { return std::filesystem::exists(LevelPath(level)); }
 
 }  // namespace
+
+void GameMenuHandler::Awake() {
+    GMS = GameManagerScript::instance();
+    if (!GMS)
+        if (ash::GameObject* g = ash::GameObject::Find("GameManager")) GMS = g->GetComponent<GameManagerScript>();
+    if (ash::GameObject* g = ash::GameObject::Find("AssetsHolder")) AH = g->GetComponent<AssetsHolder>();
+    if (ash::GameObject* g = ash::GameObject::Find("Canvas"); g && ash::Camera::main())
+        if (auto* canvas = g->GetComponent<ash::Canvas>()) canvas->renderMode = ash::Canvas::RenderMode::ScreenSpaceCamera;
+}
 
 void GameMenuHandler::Start() {
     ash::Ref<GameMenuHandler> self(this);
@@ -74,37 +109,23 @@ void GameMenuHandler::Start() {
     Wire("Canvas/LostMenu/OkButton", call(&GameMenuHandler::RestartMenuOkButton));
     Wire("Canvas/LostMenu/CancelButton", callWith(&GameMenuHandler::RestartMenuCancelButton, "lost"));
     Wire("Canvas/WinMenu/NextLevelButton", call(&GameMenuHandler::NextLevelButton));
-}
-
-void GameMenuHandler::SetButtonsActive(bool on) {
-    buttonsActive = on;
-    AssetsHolder* ah = AH();
-    if (!ah) return;
-    for (ash::GameObject* g : {ah->attackButtonObj.Get(), ah->throwColaButtonObj.Get(), ah->restartMenuButton.Get(),
-                               ah->mainMenuButton.Get(), ah->equipmentMenuButton.Get(), ah->shopMenuButton.Get()})
-        SetInteractable(g, on);
-    for (const auto& w : ah->weaponButtonObjs) SetInteractable(w.Get(), on);
-    if (ash::GameObject* stick = ah->joystickObj.Get()) stick->SetActive(on);
-}
-
-void GameMenuHandler::SwitchPlayers(const std::string& path, bool moveCamera, bool immediately) {
-    (void)moveCamera;
-    (void)immediately;
-    GameManagerScript* gm = GM();
-    ash::GameObject* next = ash::GameObject::Find(path);
-    if (!gm || !next) {
-        ash::Debug::Log("SwitchPlayers: no survivor at " + path);
-        return;
-    }
-    if (PlayerScript* was = gm->ControlledPlayer()) was->notControlled = true;
-    gm->player = next;
-    if (auto* ps = next->GetComponent<PlayerScript>()) ps->notControlled = false;
-    gm->disableInput = false;
-    SetButtonsActive(true);
+    // A canvas whose controls name no calls of their own (one built in code) still answers.
+    Wire("Canvas/WeaponButton", call(&GameMenuHandler::ChangeWeaponButton));
+    // The pop-up buttons are hidden at start, so they are found under the canvas, not by path.
+    const char* slots[] = {"WeaponButton/MeleeButton", "WeaponButton/SocondaryButton", "WeaponButton/PrimaryButton"};
+    for (int i = 0; i < 3; ++i)
+        if (ash::Transform* t = transform()->root()->Find(slots[i]))
+            if (auto* b = t->gameObject()->GetComponent<ash::Button>(); b && b->onClickCalls.empty())
+                b->onClick.AddListener([self, i] {
+                    if (self) self->WeaponButton(i);
+                });
+    Wire("Canvas/AlcoholButton", call(&GameMenuHandler::AlcoholButton));
+    WireToggle("Canvas/LightSourceToggle", call(&GameMenuHandler::LightSourceToggle));
+    WireToggle("Canvas/NoRunToggle", call(&GameMenuHandler::NoRunToggle));
 }
 
 void GameMenuHandler::RestartMenuButton(const std::string& type) {
-    AssetsHolder* ah = AH();
+    AssetsHolder* ah = Assets();
     if (type == "restart") {
         Show(ah ? ah->restartMenuObj.Get() : nullptr, true);
     } else {
@@ -113,7 +134,7 @@ void GameMenuHandler::RestartMenuButton(const std::string& type) {
         if (SoundManager* sm = SoundManager::instance(); sm && !sm->musicSounds.empty() && sm->musicSounds[0])
             sm->PlayMusic(1.0f, sm->musicSounds[0]);
     }
-    if (GameManagerScript* gm = GM()) {
+    if (GameManagerScript* gm = Manager()) {
         gm->disableInput = true;
         gm->isMenu = true;
     }
@@ -122,8 +143,8 @@ void GameMenuHandler::RestartMenuButton(const std::string& type) {
 }
 
 void GameMenuHandler::RestartMenuCancelButton(const std::string& type) {
-    AssetsHolder* ah = AH();
-    GameManagerScript* gm = GM();
+    AssetsHolder* ah = Assets();
+    GameManagerScript* gm = Manager();
     if (type == "restart") {
         Show(ah ? ah->restartMenuObj.Get() : nullptr, false);
         ash::GameObject* p = gm ? gm->player.Get() : nullptr;
@@ -155,7 +176,7 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
         if (ash::AudioSource* music = sm->musicSource.Get(); music && music->isPlaying())
             sm->FadeOut(music, 4.0f, music->volume());
 
-    GameManagerScript* gm = GM();
+    GameManagerScript* gm = Manager();
     if (!gm) {
         ash::Debug::Log("FadeoutBeforeLoadscene: no game manager; the scene stays");
         leaving_ = false;
@@ -204,7 +225,7 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
 
     ash::Time::timeScale = 1.0f;
     co_await ash::WaitForSeconds{0.5f};
-    gm = GM();
+    gm = Manager();
     if (!gm) co_return;
     gm->isMenu = false;
     gm->exitDoorOpened = false;

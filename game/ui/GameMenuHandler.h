@@ -4,37 +4,90 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/Ref.h"
+
+namespace ash {
+class GameObject;
+}  // namespace ash
 
 namespace game {
 
-// The level's interface controller, on "Canvas/GameMenuHandler". It carries the operations the
-// game manager calls at level start and on taps, and the menus that leave or reload a level:
-// the restart confirmation, the lost menu and the win menu's next-level button.
+class AssetsHolder;
+class GameManagerScript;
+class PlayerScript;
+
+// The level's interface controller, on "Canvas/GameMenuHandler". Its operations answer the
+// canvas' buttons and toggles and the game manager: which heads-up controls take presses, the
+// weapon pop-up, the light and no-run toggles, the alcohol drink, the switch between two
+// survivors, the full-screen fade with the episode caption, the click sounds, and the menus that
+// leave or reload a level (the restart confirmation, the lost menu, the win menu's next level).
 class GameMenuHandler : public ash::Component {
     ASH_COMPONENT(GameMenuHandler)
 
 public:
-    bool infoMenuActive = false;  // an information panel is open
-    bool buttonsActive = true;    // the heads-up controls take taps
     // The level's earnings, booked when the next level is entered.
     int karmaToAdd = 0;
     int scoreToAdd = 0;
     int zombiesKilledToAdd = 0;
+    bool infoMenuActive = false;  // an information panel is open
+    // Set only around changes of the light and no-run toggles made from code: their handlers then
+    // change state without a sound or a noise.
+    bool noToggleSound = false;
+    ash::Ref<GameManagerScript> GMS;  // on "GameManager", found at creation
+    ash::Ref<AssetsHolder> AH;        // on "AssetsHolder", found at creation
+
+    // Weapon pop-up: button i (1 to 3) slides up to i × kWeaponButtonStep canvas units above the
+    // change-weapon button at kWeaponSlideSpeed units per second, one button after the other.
+    static constexpr float kWeaponButtonStep = 216.0f;
+    static constexpr float kWeaponSlideSpeed = 3000.0f;
+    static constexpr float kWeaponHideDelay = 0.2f;  // seconds after a press on the screen
+    // Drinking: the swig starts 0.5 s after the press and lasts 7.2 s.
+    static constexpr float kDrinkStart = 0.5f;
+    static constexpr float kDrinkLength = 7.2f;
+    // An episode caption holds the game at this time scale for one real second before the fade.
+    static constexpr float kCaptionTimeScale = 0.001f;
 
     virtual void ChooseHand() {}
     virtual void LowPerformance() {}
     virtual void InfoRayCast() {}
     virtual void ResetInfoMenu() { infoMenuActive = false; }
-    virtual void WeaponButtonsHideDelayed() {}
-    // Fades the screen to black (`fadeIn` true) or in from black over `time` seconds.
-    virtual void SceneFadeOut(bool fadeIn, float time) {
-        (void)fadeIn;
-        (void)time;
-    }
-    // Makes the heads-up controls (stick, attack, weapon, restart and menu buttons) take taps or not.
-    virtual void SetButtonsActive(bool on);
-    // Hands control to the survivor at `path` ("Characters/PlayerEmily").
-    virtual void SwitchPlayers(const std::string& path, bool moveCamera, bool immediately);
+
+    // Makes the heads-up controls take presses or not. The menu and restart buttons always follow
+    // `isOn`; the survivor's own controls only while a living human is steered.
+    virtual void SetButtonsActive(bool isOn);
+
+    // The change-weapon button: closes the pop-up when it is out, else slides it out.
+    void ChangeWeaponButton();
+    // Pop-up button `weapon` (slot 0 melee, 1 revolver, 2 shotgun): that weapon in hand.
+    void WeaponButton(int weapon);
+    // Closes the pop-up at once (also stops a slide under way).
+    void WeaponButtonsHide();
+    // Closes the pop-up 0.2 s later if it is still out.
+    virtual void WeaponButtonsHideDelayed();
+
+    // Makes `_player` the steered character: controls, weapon button, cola button, light toggle,
+    // the marker over the survivor left behind, the no-run toggle, and the voice and ring of the
+    // switch when `needSoundAndRing`.
+    void SwitchPlayers(ash::GameObject* _player, bool needButtonsActivated, bool needSoundAndRing);
+    // The same for the character at a scene path ("Characters/PlayerEmily").
+    void SwitchPlayers(const std::string& path, bool needButtonsActivated, bool needSoundAndRing);
+
+    // The full-screen fade: to black (`fadeIn` true) or from black, with the alpha moving `time`
+    // units per second (2: half a second). A fade started while another runs replaces it.
+    virtual void SceneFadeOut(bool fadeIn, float time);
+
+    // The toggles' change events.
+    void LightSourceToggle();
+    void NoRunToggle();
+    // The alcohol button: the survivor drinks, and after 7.7 s untouched gets every blow critical
+    // and protection 10.
+    void AlcoholButton();
+
+    // Click sounds of the canvas' buttons.
+    void MainMenuButtonSound();
+    void ButtonClickSound();
+    void SliderClickSound();
+    void WeaponClickSound();
 
     // "restart" asks for confirmation; anything else ("lost") opens the lost menu.
     void RestartMenuButton(const std::string& type);
@@ -44,10 +97,23 @@ public:
     // Ends the level: fade, freeze the world, book the earnings and save ("nextLevel"), load.
     ash::Routine FadeoutBeforeLoadscene(std::string type);
 
+    void Awake() override;
     void Start() override;
 
 private:
-    bool leaving_ = false;  // a scene load is on its way; further presses do nothing
+    ash::Routine WeaponButtonsAppear();
+    ash::Routine WeaponButtonsHideAfterDelay();
+    ash::Routine SceneFadeRoutine(bool fadeIn, float time);
+    ash::Routine DrinkingRoutine(ash::Ref<PlayerScript> player);
+    ash::Routine DrinkingSoundWatch(ash::Ref<PlayerScript> player);
+    GameManagerScript* Manager() const;
+    AssetsHolder* Assets() const;
+    PlayerScript* Player() const;
+
+    bool leaving_ = false;     // a scene load is on its way; further presses do nothing
+    bool poppingUp_ = false;   // the weapon pop-up is sliding out
+    ash::Coroutine popUp_;     // the slide under way
+    ash::Coroutine fade_;      // the fade under way
 };
 
 }  // namespace game
