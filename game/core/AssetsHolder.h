@@ -122,7 +122,9 @@ public:
     Obj collectedCoinTemplate, greenTargetTemplate;
     // Sprite tables; one the scene leaves empty is the interface's own table of that name.
     std::vector<ash::SpritePtr> emojiSprites;
-    ash::MaterialPtr deadCitizensMat;
+    // Skin tints of the dead and the rising, multiplied over the head and body colours: [0] bitten,
+    // [1] first and [2] second rising stage, [3] risen zombie; [6] to [9] the same for light mode.
+    std::vector<ash::MaterialPtr> deadCitizensMat;
     std::vector<ash::SpritePtr> weaponButtonSprites, equipmentSprites, lightSourceSprites, joystickBackgroundSprites;
     std::shared_ptr<const ash::RuntimeAnimatorController> Z_AnimController;
     // [0] idle, [1] walk, [2] run, per weapon kind.

@@ -1,6 +1,13 @@
 #include "game/humans/FightRecord.h"
 
+#include "engine/content/Content.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Toggle.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/GameManagerScript.h"
+#include "game/persistence/PrefKeys.h"
+#include "game/ui/GameMenuHandler.h"
 
 namespace game {
 
@@ -23,6 +30,93 @@ bool FightRecord::ReportAchievement(const std::string& id) {
     if (!SignedIn()) return false;
     ash::Debug::Log("Achievement received " + id);
     return true;
+}
+
+namespace {
+
+ash::Ref<ash::GameObject> TemplateOf(const char* prefab) {
+    ash::ContentError err;
+    ash::GameObject* t = ash::Content::Get().Template(prefab, err);
+    if (!t) ash::Debug::Log(std::string("fight effect: no template ") + prefab);
+    return t;
+}
+
+}  // namespace
+
+std::vector<ash::MaterialPtr> DefaultDeadCitizensMat() {
+    // Tints multiplied over the painted skin: bitten pale and bloodied, then greyer and greener as
+    // the body rises; the light-mode set is a little brighter, so it still reads under a carried
+    // light. [4] and [5] are spares of the table.
+    static const std::vector<ash::MaterialPtr> table = [] {
+        const std::pair<const char*, ash::Color> tints[] = {
+            {"DeadCitizenBitten", {0.86f, 0.63f, 0.58f, 1}},      {"DeadCitizenRising1", {0.72f, 0.83f, 0.62f, 1}},
+            {"DeadCitizenRising2", {0.55f, 0.72f, 0.5f, 1}},      {"DeadCitizenRisen", {0.45f, 0.68f, 0.42f, 1}},
+            {"DeadCitizenSpare4", {0.55f, 0.72f, 0.5f, 1}},       {"DeadCitizenSpare5", {0.45f, 0.68f, 0.42f, 1}},
+            {"DeadCitizenBittenLight", {0.95f, 0.7f, 0.66f, 1}},  {"DeadCitizenRising1Light", {0.82f, 0.95f, 0.72f, 1}},
+            {"DeadCitizenRising2Light", {0.68f, 0.86f, 0.6f, 1}}, {"DeadCitizenRisenLight", {0.58f, 0.82f, 0.52f, 1}},
+        };
+        std::vector<ash::MaterialPtr> t;
+        for (const auto& [name, color] : tints) t.push_back(ash::Material::Create(name, color));
+        return t;
+    }();
+    return table;
+}
+
+FightAssets FightRecord::Assets() {
+    FightAssets a;
+    if (GameManagerScript* gm = GameManagerScript::instance())
+        if (AssetsHolder* ah = gm->AH.Get()) {
+            a.healthBarTemplate = ah->healthBarTemplate;
+            a.gunshotParticles = ah->gunshotParticles;
+            a.bloodSplatterParticle = ah->bloodSplatterParticle;
+            a.bloodPuddleTemplate = ah->bloodPuddleTemplate;
+            a.headShotParticle = ah->headShotParticle;
+            a.zombieTemplate = ah->zombieTemplate;
+            a.emojiSprites = ah->emojiSprites;
+            a.deadCitizensMat = ah->deadCitizensMat;
+            if (a.deadCitizensMat.size() < 10) a.deadCitizensMat = DefaultDeadCitizensMat();
+            if (a.emojiSprites.size() < 4) a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
+            return a;
+        }
+    a.healthBarTemplate = TemplateOf("HealthBar");
+    for (const char* p : {"MuzzleFlashRevolver", "MuzzleFlashShotgun", "RicochetSparks", "MuzzleLight"})
+        a.gunshotParticles.push_back(TemplateOf(p));
+    a.bloodSplatterParticle = TemplateOf("BloodSplatter");
+    a.bloodPuddleTemplate = TemplateOf("BloodPuddle");
+    a.headShotParticle = TemplateOf("HeadShotParticle");
+    a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
+    a.deadCitizensMat = DefaultDeadCitizensMat();
+    return a;
+}
+
+bool FightRecord::LowPerformance() const {
+    if (GameManagerScript* gm = GameManagerScript::instance())
+        if (AssetsHolder* ah = gm->AH.Get())
+            if (ash::Toggle* t = ah->lowPerformanceToggle.Get()) return t->isOn();
+    return lowPerformance;
+}
+
+void FightRecord::CheckRebake() {
+    ++rebakes;
+    if (GameManagerScript* gm = GameManagerScript::instance()) gm->CheckRebake();
+}
+
+void FightRecord::ResetInfoMenu(const std::string&) {
+    // The menu handler knows only that a panel is open, not whose: an open panel closes, so it
+    // never shows a person who is gone.
+    GameManagerScript* gm = GameManagerScript::instance();
+    GameMenuHandler* gmh = gm ? gm->GMH.Get() : nullptr;
+    if (!gmh || !gmh->infoMenuActive) return;
+    ++infoMenuResets;
+    gmh->ResetInfoMenu();
+}
+
+int FightRecord::CoinsCarried(const ash::GameObject* zombie) const {
+    GameManagerScript* gm = GameManagerScript::instance();
+    const auto& list = gm ? gm->commonList : commonList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].Get() == zombie) return PrefKeys::GetRnd(static_cast<int>(i));
+    return 0;
 }
 
 int KillScore(const std::string& zombieName) {

@@ -2,12 +2,34 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/ui/SpriteLibrary.h"
 
 namespace ash {
 class GameObject;
 }
 
 namespace game {
+
+// The templates, pictures and skins a fight shows, as the level's assets holder lists them.
+struct FightAssets {
+    ash::Ref<ash::GameObject> healthBarTemplate;
+    // [0] revolver muzzle flash, [1] shotgun muzzle flash, [2] ricochet sparks, [3] muzzle light.
+    std::vector<ash::Ref<ash::GameObject>> gunshotParticles;
+    ash::Ref<ash::GameObject> bloodSplatterParticle;
+    ash::Ref<ash::GameObject> bloodPuddleTemplate;
+    ash::Ref<ash::GameObject> headShotParticle;
+    ash::Ref<ash::GameObject> zombieTemplate;  // the zombie a risen body copies
+    std::vector<ash::SpritePtr> emojiSprites;  // strong, middling, weak, bitten
+    // Skin tints: [0] bitten, [1] [2] rising stages, [3] risen; [6] to [9] the same in light mode.
+    std::vector<ash::MaterialPtr> deadCitizensMat;
+};
+
+// The stand-in's skin table, used when no assets holder is there (tools, bare test scenes).
+std::vector<ash::MaterialPtr> DefaultDeadCitizensMat();
 
 // What a fight books outside the people: the kill counters of the level's summary, the saved kill
 // count, achievements and the lost menu. The stand-in keeps the counters itself and logs the
@@ -31,11 +53,29 @@ public:
     // The lost state for the steered survivor.
     virtual void OpenLostMenu() { lostMenuOpened = true; }
 
+    // The level's assets holder when the game manager has one, else the content prefabs and the
+    // stand-in skins.
+    virtual FightAssets Assets();
+    // The low-performance setting: no muzzle light in lit levels.
+    virtual bool LowPerformance() const;
+    // A body started or stopped lying in the way: the navigation mesh may need rebuilding.
+    virtual void CheckRebake();
+    // A body rose as a zombie: an information panel open on it closes.
+    virtual void ResetInfoMenu(const std::string& personName);
+    // Coins the zombie carries: the preference "rnd" + its first index in the level's list of
+    // characters; 0 when it is not listed.
+    virtual int CoinsCarried(const ash::GameObject* zombie) const;
+
     int zombiesKilled = 0;
     int zombiesKilledToAdd = 0;
     int scoreToAdd = 0;
     bool signedIn = false;
     bool lostMenuOpened = false;
+    // Stand-in state used when no game manager is there.
+    bool lowPerformance = false;
+    int rebakes = 0;
+    int infoMenuResets = 0;
+    std::vector<ash::Ref<ash::GameObject>> commonList;
 };
 
 // Score of a head-shot kill by the zombie's kind: "Zombie" 10, "FatZombie" 15, "SWATZombie" 20,

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -9,11 +10,16 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/NoisePropagation.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
+#include "game/zombies/ZombieBodyEvents.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
 
@@ -40,19 +46,76 @@ void SetTorsoCollider(ash::GameObject* torso, bool on) {
 
 ash::Vector3 Flat(ash::Vector3 v) { return {v.x, 0.0f, v.z}; }
 
+ash::Image* ImageAt(ash::GameObject* root, const char* child) {
+    ash::Transform* t = root ? root->transform()->Find(child) : nullptr;
+    return t ? t->gameObject()->GetComponent<ash::Image>() : nullptr;
+}
+
+// An effect template copied at `pos`, removed again after `life` seconds.
+ash::GameObject* Effect(const ash::Ref<ash::GameObject>& tmpl, const ash::Vector3& pos, const ash::Quaternion& rot,
+                        float life) {
+    ash::GameObject* t = tmpl.Get();
+    if (!t) return nullptr;
+    ash::GameObject* e = ash::Instantiate(*t, pos, rot);
+    e->SetActive(true);
+    ash::Destroy(e, life);
+    return e;
+}
+
 }  // namespace
 
 void HumanScript::InstantiateHealthbar() {
-    // The bar is drawn by the interface when a template is wired in; the fill is kept here so
-    // the fight runs the same without one (headless levels, tools).
     fightFill = 1.0f;
-    if (auto* img = lifeFillImage.Get()) img->fillAmount = fightFill;
+    if (auto* old = healthBar.Get()) ash::Destroy(old);
+    healthBar = nullptr;
+    lifeFillImage = nullptr;
+    emojiImage = nullptr;
+    ash::GameObject* canvas = ash::GameObject::Find("Canvas");
+    FightAssets assets = FightRecord::Get().Assets();
+    if (ash::GameObject* tmpl = assets.healthBarTemplate.Get(); tmpl && canvas) {
+        ash::GameObject* bar = ash::Instantiate(*tmpl, canvas->transform());
+        bar->name = "HealthBar " + name();
+        // Behind every control, so a fight never covers a button.
+        bar->transform()->SetAsFirstSibling();
+        bar->SetActive(true);
+        healthBar = bar;
+        lifeFillImage = ImageAt(bar, "GreenFill");
+        emojiImage = ImageAt(bar, "Emoji");
+        if (!lifeFillImage) ash::Debug::Log("fight bar template has no \"GreenFill\" image");
+        PlaceHealthBar();
+    }
     SetEmoji();
+}
+
+void HumanScript::PlaceHealthBar() {
+    ash::GameObject* bar = healthBar.Get();
+    ash::Camera* cam = ash::Camera::main();
+    ash::GameObject* canvas = ash::GameObject::Find("Canvas");
+    auto* rt = bar ? bar->GetComponent<ash::RectTransform>() : nullptr;
+    if (!rt || !cam || !canvas) return;
+    ash::Vector2 size{1080, 1920};
+    if (auto* crt = canvas->GetComponent<ash::RectTransform>(); crt && crt->rect().width > 0)
+        size = {crt->rect().width, crt->rect().height};
+    ash::GameObject* over = torso.Get() ? torso.Get() : gameObject();
+    ash::Vector3 p = noise::ScreenPos(over, 1.1f, *cam, size);
+    rt->anchoredPosition = {p.x, p.y};
+}
+
+ash::Routine HumanScript::HealthBarMoveRoutine() {
+    for (float t = 0.0f; t < 2.0f; t += ash::Time::deltaTime) {
+        co_await ash::WaitForEndOfFrame{};
+        PlaceHealthBar();
+    }
 }
 
 void HumanScript::SetEmoji() {
     emojiIndex = fightFill > 0.66f ? 0 : fightFill > 0.33f ? 1 : 2;
     if (auto* img = lifeFillImage.Get()) img->fillAmount = fightFill;
+    if (auto* img = emojiImage.Get()) {
+        FightAssets assets = FightRecord::Get().Assets();
+        if (static_cast<size_t>(emojiIndex) < assets.emojiSprites.size() && assets.emojiSprites[emojiIndex])
+            img->sprite = assets.emojiSprites[emojiIndex];
+    }
 }
 
 ash::Routine HumanScript::FightingRoutine() {
@@ -90,6 +153,7 @@ ash::Routine HumanScript::FightingRoutine() {
                                                               dt * 10.0f * ash::Mathf::Rad2Deg));
             }
         }
+        PlaceHealthBar();
         if (!lost) {
             // A zombie of strength 1 empties a full bar in 3 s times the protection.
             float strength = z ? z->attackStrength : 0.0f;
@@ -112,9 +176,27 @@ ash::Routine HumanScript::FightingRoutine() {
                               : 0.0f;
             if (angle <= 1.0f) {
                 if (z) z->BiteHuman(gameObject());
+                StartCoroutine(BloodSplatter());
                 co_return;
             }
         }
+    }
+}
+
+void HumanScript::MuzzleFlash(bool revolver, bool silenced) {
+    const size_t slot = revolver ? 3 : 4;
+    ash::GameObject* gun = slot < weaponObjs.size() ? weaponObjs[slot].Get() : nullptr;
+    ash::Transform* muzzle = gun ? gun->transform()->Find("Muzzle") : nullptr;
+    // A gun model without a muzzle point flashes at its own origin.
+    ash::Transform* at = muzzle ? muzzle : gun ? gun->transform() : nullptr;
+    if (!at) return;
+    FightAssets assets = FightRecord::Get().Assets();
+    auto entry = [&](size_t i) { return i < assets.gunshotParticles.size() ? assets.gunshotParticles[i] : ash::Ref<ash::GameObject>{}; };
+    if (ash::GameObject* flash = Effect(entry(revolver ? 0 : 1), at->position(), at->rotation(), 0.5f); flash && silenced)
+        flash->transform()->SetLocalScale(flash->transform()->localScale() * 0.5f);
+    if (!FightRecord::Get().LowPerformance() || ZombieWorld::Get().LightMode() != 0) {
+        if (ash::GameObject* light = Effect(entry(3), at->position(), at->rotation(), 0.08f); light && silenced)
+            if (auto* l = light->GetComponentInChildren<ash::Light>()) l->intensity /= 3.0f;
     }
 }
 
@@ -161,6 +243,7 @@ ash::Routine HumanScript::AttackRoutine() {
             host.PlaySound("gunsSounds", revolver ? (silenced ? 4 : 0) : (silenced ? 5 : 2), 1.0f);
             float loudness = revolver ? (silenced ? 1.33f : 4.0f) : (silenced ? 1.66f : 5.0f);
             ZombieWorld::Get().AddGunshotNoiseToList(gameObject(), loudness);
+            MuzzleFlash(revolver, silenced);
             ammo -= 1;
         }
     } else {
@@ -199,6 +282,13 @@ void HumanScript::ResolveHit() {
         if (z->haveHelmet && ash::Random::value() < 0.5f) {
             if (weaponType == "melee") host.PlaySound("rikoshetSounds", 0, 1.0f);
             else host.PlaySound("rikoshetSounds", ash::Random::Range(1, 4), 1.0f);
+            if (ash::GameObject* head = z->headObj.Get()) {
+                ash::Transform& ht = *head->transform();
+                ash::Vector3 at = ht.position() + ht.up() / 2.7f - ht.right() / 1.8f;
+                FightAssets assets = FightRecord::Get().Assets();
+                if (assets.gunshotParticles.size() > 2)
+                    Effect(assets.gunshotParticles[2], at, ash::Quaternion::identity(), 2.0f);
+            }
             return;
         }
         PlayRandom("headShotSounds");
@@ -226,7 +316,10 @@ void HumanScript::ResolveHit() {
     }
     if (hand) PlayRandom("punchSounds");
     if (fightFill > 0.3f)
-        if (auto* za = z->anim.Get()) za->SetTrigger("damage");
+        if (auto* za = z->anim.Get()) {
+            ZombieBodyEvents::EnsureOn(zombieObj);  // its "DamageAnimDone" takes hold again
+            za->SetTrigger("damage");
+        }
     fightFill = std::min(1.0f, fightFill + attackPower / static_cast<float>(health));
     SetEmoji();
 }

@@ -101,13 +101,32 @@ public:
     // One attack with the weapon in hand. The fight fills in the hit resolution; this plays the
     // swing, punch or shot.
     virtual ash::Routine AttackRoutine();
+    // The flash (and in lit levels or without the low-performance setting, the light) at the
+    // muzzle of the revolver or shotgun in hand.
+    void MuzzleFlash(bool revolver, bool silenced);
 
     // The fight: started when a zombie grabs this person (after `attacked` and `attacker` are set);
     // drains `fightFill` until the zombie lets go or the person is lost.
     ash::Routine FightingRoutine();
-    // Fight bar: a copy of the bar template over the torso, and its face for the current fill.
+    // Fight bar: a copy of the bar template on the level's canvas over the torso, behind the
+    // other controls, and its face for the current fill. Without a canvas or template only the
+    // fill is kept (headless levels, tools).
     void InstantiateHealthbar();
     void SetEmoji();
+    // Puts the bar at the game manager's screen position over the torso (offset 1.1).
+    void PlaceHealthBar();
+    // After the bite: the bar follows the falling body for 2 s.
+    ash::Routine HealthBarMoveRoutine();
+    // The death trigger of a bitten person: "death A", "death C" or "death D".
+    void RandomDeath();
+    // Up to three splatters at the head 0.8 s apart; none after a fall on the face ("Death D").
+    ash::Routine BloodSplatter();
+    // The puddle under the head, 0.5 s after the body hits the floor.
+    ash::Routine BloodSpill();
+    // Skin tint `index` of the dead-citizen table on the head, and on the body too when `body`.
+    void SetDeadSkin(int index, bool body);
+    int splattersMade = 0;
+    int deadSkin = -1;  // the table index last put on the head, -1 for the living skin
     // Head shot or knock-down of the attacker: the bar goes, the attack anims stop.
     void EndFight();
     // How a pending blow lands on the attacker: fallback when dry, head shot, ricochet,

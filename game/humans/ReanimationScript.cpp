@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
+#include "game/zombies/ZombieBodyEvents.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
 
@@ -38,6 +39,8 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     const int firstClip = female ? 3 : 0;
     HumanHost::Get().PlaySound("reanimationSounds", firstClip + ash::Random::Range(0, 3), HumanHost::Get().SoundVolume());
 
+    // The risen face, whatever the body looked like while it lay.
+    human->SetDeadSkin(ZombieWorld::Get().LightMode() != 0 ? 9 : 3, false);
     ash::Ref<ash::GameObject> torso = human->torso;
     ash::Ref<ash::GameObject> headObj = human->headObj;
     ash::Ref<ash::Animator> anim = human->anim;
@@ -95,6 +98,7 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     dead->name = "Zombie" + dead->name;
     z->zombieName = "Zombie";
     ZombieWorld::Get().ZombieList().emplace_back(dead);
+    ZombieBodyEvents::EnsureOn(dead);
     if (auto* rb = dead->GetComponent<ash::Rigidbody>()) rb->SetMass(1.0f);
     StartCoroutine(ZombieScript::ReanimationRoutine(ash::Ref<ZombieScript>(z), lowPerformance));
     ash::Destroy(gameObject(), 5.0f);

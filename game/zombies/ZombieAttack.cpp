@@ -1,27 +1,148 @@
 // The end of a fight from the zombie's side: the bite of a lost human, knock-downs and head shots.
+#include <cmath>
+
 #include "engine/anim/Animator.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshModifierVolume.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/ui/Image.h"
+#include "game/audio/SoundManager.h"
+#include "game/humans/FightRecord.h"
+#include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
+#include "game/humans/Pickups.h"
+#include "game/zombies/ZombieBodyEvents.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
 
 namespace game {
 
+namespace {
+
+const ash::Color kPopupRed{1.0f, 0.236f, 0.222f, 1.0f};
+constexpr int kWalkableArea = 1;
+
+// The lying body is taken into the navigation mesh (or let out again when it stands).
+void BodyInNavMesh(ZombieScript& z, bool lying) {
+    if (auto* t = z.torso.Get())
+        if (auto* v = t->GetComponent<ash::NavMeshModifierVolume>()) v->SetEnabled(lying);
+    FightRecord::Get().CheckRebake();
+}
+
+}  // namespace
+
 void ZombieScript::BiteHuman(ash::GameObject* human) {
     HumanScript* h = human ? human->GetComponent<HumanScript>() : nullptr;
     if (!h) return;
-    h->emojiIndex = 3;
-    if (auto* a = anim.Get()) a->SetTrigger("bite");
-    if (auto* ha = h->anim.Get()) {
-        int pick = ash::Random::Range(0, 3);
-        ha->SetTrigger(pick == 0 ? "death A" : pick == 1 ? "death C" : "death D");
+    // Under the human: the bite ends with the person, whatever becomes of this zombie.
+    h->StartCoroutine(ZombieBiteRoutine(ash::Ref<ZombieScript>(this), human));
+}
+
+ash::Routine ZombieScript::ZombieBiteRoutine(ash::Ref<ZombieScript> zombie, Obj target) {
+    ZombieScript* z = zombie.Get();
+    HumanScript* h = target ? target->GetComponent<HumanScript>() : nullptr;
+    if (!z || !h) co_return;
+    if (auto* c = h->mainCollider.Get()) c->SetEnabled(false);
+    if (auto* t = h->torso.Get())
+        if (auto* box = t->GetComponent<ash::BoxCollider>()) box->SetEnabled(true);
+    if (auto* a = z->anim.Get()) a->SetTrigger("bite");
+    h->StopAllAttackAnims();
+    ZombieWorld::Get().RandomizeSfx(0.5f, "zombieBiteSounds");
+    co_await ash::WaitForSeconds{1.2f};
+    z = zombie.Get();
+    h = target ? target->GetComponent<HumanScript>() : nullptr;
+    if (!h) co_return;
+    // The bitten face: a turning person keeps the colour it had, a healthy one goes pale.
+    int skin = h->bittenState == 1 ? 1 : h->bittenState != 0 ? 2 : ZombieWorld::Get().LightMode() != 0 ? 6 : 0;
+    h->SetDeadSkin(skin, false);
+    if (z) {
+        z->EnterIdle("bit its victim");
+        z->attackTarget = nullptr;
+        z->lastKnownTargetPos = {};
     }
+    h->emojiIndex = 3;
+    if (auto* img = h->emojiImage.Get()) {
+        img->transform()->SetLocalScale({1.2f, 1.2f, 1.2f});
+        FightAssets assets = FightRecord::Get().Assets();
+        if (assets.emojiSprites.size() > 3 && assets.emojiSprites[3]) img->sprite = assets.emojiSprites[3];
+    }
+    h->RandomDeath();
+    h->StartCoroutine(h->HealthBarMoveRoutine());
     h->attacked = false;
+    co_await ash::WaitForSeconds{3.5f};
+    if ((z = zombie.Get()) && !z->knockdown && z->state == State::idle) z->PatrolOrProwl();
+}
+
+void ZombieScript::DamageAnimDone() {
+    if (!knockdown && state == State::attack)
+        if (auto* a = anim.Get()) a->SetTrigger("hold");
+}
+
+void ZombieScript::BodyFallSound() {
+    ash::Animator* a = anim.Get();
+    const bool heavy = a && a->GetCurrentAnimatorStateInfo(0).IsName("Death D");
+    ZombieWorld::Get().RandomizeSfx(1.0f, heavy ? "bodyFallSoundsHeavy" : "bodyFallSounds");
+    if (isDead) StartCoroutine(BloodSpill());
+}
+
+ash::Routine ZombieScript::BloodSpill() {
+    co_await ash::WaitForSeconds{0.5f};
+    FightAssets assets = FightRecord::Get().Assets();
+    ash::GameObject* tmpl = assets.bloodPuddleTemplate.Get();
+    ash::GameObject* head = headObj.Get();
+    if (!tmpl || !head) co_return;
+    ash::GameObject* blood = ash::GameObject::Find("EnviromentStatic/Blood");
+    ash::GameObject* puddle = ash::Instantiate(*tmpl, blood ? blood->transform() : nullptr);
+    puddle->transform()->SetPosition(head->transform()->position());
+    puddle->transform()->SetRotation(ash::Quaternion::identity());
+    if (auto* b = puddle->GetComponent<BloodPaddleScript>()) b->isHuman = false;
+    puddle->SetActive(true);
+}
+
+ash::Routine ZombieScript::CoinZombieRoutine(ash::Ref<ZombieScript> zombie, int amount) {
+    co_await ash::WaitForSeconds{2.0f};
+    ZombieScript* z = zombie.Get();
+    if (!z) co_return;
+    HumanHost& host = HumanHost::Get();
+    host.PlaySound("UISounds", 4, 1.0f);
+    ash::GameObject* head = z->headObj.Get();
+    ash::Vector3 from = head ? head->transform()->position() : z->transform()->position();
+    ash::NavMeshHit hit;
+    if (!ash::NavMesh::SamplePosition(from, hit, 1.0f, kWalkableArea) || !std::isfinite(hit.position.x)) {
+        ash::Debug::Log(z->name() + ": no floor near the head, " + std::to_string(amount) + " coins lost");
+        co_return;
+    }
+    const auto& templates = host.Assets().pickUpObjTemplates;
+    ash::GameObject* tmpl = templates.size() > 24 ? templates[24].Get() : nullptr;
+    if (!tmpl) {
+        ash::Debug::Log("no coin pickup template; " + std::to_string(amount) + " coins lost");
+        co_return;
+    }
+    ash::GameObject* env = ash::GameObject::Find("Enviroment");
+    ash::GameObject* coin = ash::Instantiate(*tmpl, env ? env->transform() : nullptr);
+    coin->transform()->SetPosition({hit.position.x, 0.5f, hit.position.z});
+    coin->transform()->SetRotation(ash::Quaternion::identity());
+    if (auto* e = coin->GetComponent<EquipmentScript>()) e->bullets = amount;
+    coin->SetActive(true);
+}
+
+int ZombieScript::PlayFootstep(const std::string& foot, bool running) {
+    const bool right = foot == "right";
+    const bool booted = right ? haveRightBoot : haveLeftBoot;
+    const int clip = (right ? 0 : 1) + 2 * ash::Random::Range(0, 2);
+    const float volume = running || !booted ? 1.0f : 0.5f;
+    SoundManager* sm = SoundManager::instance();
+    if (!sm) return clip;
+    const SoundManager::Clips& bank = running ? (booted ? sm->Z_RunBootsSounds : sm->Z_RunBareSounds)
+                                              : (booted ? sm->Z_WalkBootsSounds : sm->Z_WalkBareSounds);
+    if (static_cast<size_t>(clip) < bank.size()) sm->RandomizeSfx(volume, {bank[static_cast<size_t>(clip)]});
+    return clip;
 }
 
 void ZombieScript::RandomDeath(const std::string& hand) {
@@ -52,14 +173,21 @@ ash::Routine ZombieScript::KnockedDownRoutine(ash::Ref<ZombieScript> zombie, std
     z->StopAllMovingAnims();
     z->lastKnownTargetPos = {};
     z->isCheckPos = false;
+    ZombieBodyEvents::EnsureOn(z->gameObject());
+    {
+        HumanHost& host = HumanHost::Get();
+        host.TextPopup(1, z->gameObject(), host.Txt("Speech/Knockdown"), kPopupRed);
+    }
     co_await ash::WaitForSeconds{0.2f};
     if (!(z = zombie.Get())) co_return;
+    ZombieWorld::Get().RandomizeSfx(0.7f, "zombieHurtSounds");
     if (auto* v = z->viewMeshFilter.Get()) v->SetActive(false);
     z->attackTarget = nullptr;
     z->RandomDeath(hand);
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(false);
     co_await ash::WaitForSeconds{3.5f};
     if (!(z = zombie.Get())) co_return;
+    ZombieWorld::Get().RandomizeSfx(0.2f, "zombieHearSounds");
     if (auto* a = z->anim.Get()) {
         a->SetTrigger("wakeUp");
         // A fall on the face gets up facing back the way the zombie came.
@@ -73,6 +201,7 @@ ash::Routine ZombieScript::KnockedDownRoutine(ash::Ref<ZombieScript> zombie, std
     co_await ash::WaitForSeconds{2.7f};
     if (!(z = zombie.Get())) co_return;
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
+    BodyInNavMesh(*z, false);
     if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
     z->knockdown = false;
     z->StartCoroutine(z->LookAroundRoutine());
@@ -86,12 +215,25 @@ ash::Routine ZombieScript::HeadShotRoutine(ash::Ref<ZombieScript> zombie, std::s
     if (auto* ag = z->agent.Get()) ag->SetEnabled(false);
     auto& list = ZombieWorld::Get().ZombieList();
     std::erase_if(list, [&](const Obj& o) { return o.Get() == z->gameObject(); });
+    ZombieBodyEvents::EnsureOn(z->gameObject());
+    {
+        HumanHost& host = HumanHost::Get();
+        host.TextPopup(2, z->gameObject(), host.Txt("Speech/Headshot"), kPopupRed);
+    }
     if (auto* h = z->headObj.Get()) h->SetActive(false);
+    if (ash::GameObject* burst = FightRecord::Get().Assets().headShotParticle.Get()) {
+        ash::Transform& t = *z->transform();
+        ash::GameObject* e = ash::Instantiate(*burst, t.position() + ash::Vector3(0, 0.95f, 0), t.rotation());
+        e->SetActive(true);
+        ash::Destroy(e, 3.0f);
+    }
     co_await ash::WaitForSeconds{0.2f};
     if (!(z = zombie.Get())) co_return;
     z->RandomDeath(hand);
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(false);
     z->StopAllCoroutines();
+    if (int coins = FightRecord::Get().CoinsCarried(z->gameObject()); coins > 0)
+        z->StartCoroutine(CoinZombieRoutine(zombie, coins));
     co_await ash::WaitForSeconds{3.0f};
     if (!(z = zombie.Get())) co_return;
     if (auto* a = z->anim.Get()) a->SetEnabled(false);
@@ -124,6 +266,7 @@ ash::Routine ZombieScript::ReanimationRoutine(ash::Ref<ZombieScript> zombie, boo
     co_await ash::WaitForSeconds{3.8f};
     if (!(z = zombie.Get())) co_return;
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
+    BodyInNavMesh(*z, false);
     if (auto* ag = z->agent.Get()) ag->SetEnabled(true);
     if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
     z->knockdown = false;
@@ -139,6 +282,7 @@ void ZombieScript::DeathAnimDone() {
     }
     if (auto* t = torso.Get())
         if (auto* box = t->GetComponent<ash::BoxCollider>()) box->SetTrigger(true);
+    BodyInNavMesh(*this, true);
 }
 
 }  // namespace game

@@ -188,6 +188,20 @@ public:
     void UpdateEat();
     int lastBurpClip = -1;  // burp clip of the last meal: 3 for the big ones, else 0..2
 
+    // Bite, coin drop and the lying body. The bite runs under the held human: 1.2 s of biting,
+    // then the dead skin, the fall and the bar following the body, and 3.5 s standing over it.
+    static ash::Routine ZombieBiteRoutine(ash::Ref<ZombieScript> zombie, Obj target);
+    // 2 s after a head shot the coins the zombie carried drop at the nearest floor to its head.
+    static ash::Routine CoinZombieRoutine(ash::Ref<ZombieScript> zombie, int amount);
+    // Animation events answered through ZombieBodyEvents: the end of the damage reaction and
+    // the body hitting the floor (a dead one bleeds a puddle).
+    void DamageAnimDone();
+    void BodyFallSound();
+    ash::Routine BloodSpill();
+    // One footstep: clip 0 or 2 of the bank for the right foot, 1 or 3 for the left; booted
+    // walking steps at half volume, barefoot and running ones at full volume. Returns the clip.
+    int PlayFootstep(const std::string& foot, bool running);
+
     // View cone.
     void DrawFieldOfView();
     ViewCastInfo ViewCast(float globalAngle);

@@ -96,7 +96,8 @@ TEST_P(FightDrainTest, FullBarEmptiesInThreeSecondsTimesProtection) {
     }
     EXPECT_TRUE(h->isDead);
     EXPECT_NEAR(t, GetParam().seconds, 0.05f);
-    EXPECT_EQ(h->emojiIndex, 3) << "facing the zombie, the lost human is bitten at once";
+    Seconds(1.25f);
+    EXPECT_EQ(h->emojiIndex, 3) << "facing the zombie, the lost human is bitten at once, 1.2 s of biting";
 }
 
 INSTANTIATE_TEST_SUITE_P(Protections, FightDrainTest,
