@@ -65,7 +65,8 @@ void ZombieScript::Reflect(ash::TypeInfo& t) {
         .Field("logStates", &ZombieScript::logStates)
         .Event("WalkSound", &ZombieScript::WalkSound)
         .Event("RunSound", &ZombieScript::RunSound)
-        .Event("DeathAnimDone", &ZombieScript::DeathAnimDone);
+        .Event("DeathAnimDone", &ZombieScript::DeathAnimDone)
+        .Event("AttackAnimationHit", &ZombieScript::AttackAnimationHit);
 }
 
 const char* ToName(ZombieScript::State s) {
@@ -339,7 +340,7 @@ void ZombieScript::Update() {
         case State::prowl: UpdateProwl(); break;
         case State::attack: UpdateAttack(); break;
         case State::eat: UpdateEat(); break;
-        case State::obstacleBreak: break;
+        case State::obstacleBreak: UpdateObstacleBreak(); break;
     }
 }
 

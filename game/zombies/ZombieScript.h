@@ -163,8 +163,17 @@ public:
     void CheckFOV();
     void CheckHearSounds();
     void ProwlProgressCheck();
-    // Obstacle probe of the scan loop; breaking doors and furniture fills it in.
-    void CheckObstaclesFOV() {}
+    // Obstacle breaking. The scan loop's obstacle step probes ahead for doors and furniture and
+    // counts the steps without progress in front of the same one; the hitting is the
+    // `obstacleBreak` state, paced by the hit animations' events.
+    void CheckObstaclesFOV();
+    void StartObstacleBreak();
+    // Event of the hit animations: a hand name at the moment of impact, "animDone" at the end.
+    void AttackAnimationHit(const std::string& hand);
+    // After the hitting: once the last swing is over, walk on through the gap or wander.
+    ash::Routine PauseAfterObstacleBreak();
+    // Keeps the zombie from attacking another lock for 5 s after it broke one.
+    ash::Routine PauseAfterDoorLockBreak();
     // Takes hold of a human (the fight fills in the rest).
     void GrabHuman(ash::GameObject* human);
     // The held human lost the fight: the bite, the death trigger and the bitten face.
@@ -247,6 +256,8 @@ private:
     void UpdateCheckPos();
     void UpdateProwl();
     void UpdateAttack();
+    void UpdateObstacleBreak();
+    void EndObstacleBreak();
     bool SeesInto(const ash::Vector3& eye, const ash::Vector3& point, ash::Vector3& dir, float& dist) const;
     // The nearest hit of a cone ray among the obstacles gathered for this frame.
     bool ConeRay(const ash::Vector3& origin, const ash::Vector3& dir, float maxDistance, ash::Vector3& point,
@@ -274,6 +285,9 @@ private:
     std::vector<uint64_t> coneSignature_;
     std::vector<ash::Vector3> conePoints_;
     std::vector<ash::Collider*> overlap_;
+    // Scratch lists of the obstacle probe.
+    std::vector<ash::Collider*> probeHits_;
+    std::vector<Obj> probeCandidates_;
 };
 
 const char* ToName(ZombieScript::State s);

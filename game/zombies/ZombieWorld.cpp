@@ -92,6 +92,20 @@ ash::Vector3 ZombieWorld::RandomNavSphere(const ash::Vector3& origin, float dist
     return noise::RandomNavSphere(origin, dist, layermask);
 }
 
+void ZombieWorld::DoorBreak(ash::GameObject* door) {
+    if (!door) return;
+    if (auto* gm = GMS()) return gm->DoorBreak(door);
+    Remember(broken, door->name);
+    ash::Destroy(door);
+}
+
+void ZombieWorld::FurnitureBreak(ash::GameObject* furniture) {
+    if (!furniture) return;
+    if (auto* gm = GMS()) return gm->FurnitureBreak(furniture);
+    Remember(broken, furniture->name);
+    ash::Destroy(furniture);
+}
+
 void ZombieWorld::RandomizeSfx(float volMultiplier, std::string_view bank) {
     auto* sm = SoundManager::instance();
     if (!sm) return Remember(soundsPlayed, std::string(bank));

@@ -41,6 +41,10 @@ public:
     virtual void AddGunshotNoiseToList(ash::GameObject* obj, float noisiness);
     virtual ash::Vector3 RandomNavSphere(const ash::Vector3& origin, float dist, int layermask);
     virtual void SetNoiseBar(ash::GameObject* player, float noisiness);
+    // A zombie battered a door or a piece of furniture to pieces: the game manager replaces it by
+    // rubble. Without one the object is simply removed.
+    virtual void DoorBreak(ash::GameObject* door);
+    virtual void FurnitureBreak(ash::GameObject* furniture);
 
     // Sound manager: a random clip of a bank at a random pitch on the effects source, and a random
     // clip of a bank on a given source at the master volume.
@@ -63,6 +67,8 @@ public:
     // noise bar values (tests read these).
     std::vector<std::string> soundsPlayed;
     std::vector<float> noiseBar;
+    // Without a game manager, the names of the latest objects broken by zombies.
+    std::vector<std::string> broken;
 };
 
 }  // namespace game
