@@ -198,11 +198,11 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
         if (auto* agent = o->GetComponent<ash::NavMeshAgent>()) agent->isStopped = true;
     }
 
+    // Level n is scene n: a level opened directly (a new game started further on) restarts and
+    // leads on from the level being played, not from the record's.
+    const int playing = ash::SceneManager::GetActiveScene().buildIndex;
+    if (playing >= 1 && playing != gm->level) gm->level = playing;
     if (type == "nextLevel") {
-        // Level n is scene n: a level opened directly (a new game started further on) leads on
-        // from the level being played, not from the record's.
-        const int playing = ash::SceneManager::GetActiveScene().buildIndex;
-        if (playing >= 1 && playing != gm->level) gm->level = playing;
         gm->level += 1;
         gm->score += scoreToAdd;
         gm->zombiesKilled += zombiesKilledToAdd;
