@@ -2,13 +2,20 @@
 
 #include "game/core/AssetsHolder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/content/Content.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelFile.h"
+#include "engine/core/Application.h"
 #include "engine/core/ContentPath.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 
@@ -31,6 +38,10 @@
 #endif
 #include "game/core/CoreRegistration.h"
 #include "game/core/GameManagerScript.h"
+#include "game/persistence/Cryptography.h"
+#include "game/persistence/SavePassPhrase.h"
+#include "game/persistence/SaveStore.h"
+#include "game/ui/Localization.h"
 
 namespace game {
 
@@ -46,6 +57,18 @@ LevelFileOverride& Override() {
     return o;
 }
 
+// Set while a run's first scene loads: a level asked for on the command line that does not
+// exist is an error there (the program says so and ends), not a screen to show.
+bool& StartingRun() {
+    static bool starting = false;
+    return starting;
+}
+
+bool LevelFileExists(int level) {
+    std::error_code ec;
+    return level >= 1 && level < kSceneCount && std::filesystem::is_regular_file(LevelPath(level), ec);
+}
+
 bool BuildGameScene(int buildIndex) {
     if (buildIndex == 0) return BuildLoaderScene();
     std::string path = buildIndex == Override().level ? Override().path : LevelPath(buildIndex);
@@ -54,9 +77,12 @@ bool BuildGameScene(int buildIndex) {
     game::LevelData level;
     if (!game::ReadLevelKit(ash::ContentPath("levels/kit.json"), kit, err) ||
         !game::ReadLevelFile(path, kit, level, err)) {
-        if (err.where.empty() && err.problem == "file not found or not readable")
-            err.problem = "level " + std::to_string(buildIndex) + " is missing (file not found or not readable)";
+        bool missing = err.where.empty() && err.problem == "file not found or not readable";
+        if (missing) err.problem = "level " + std::to_string(buildIndex) + " is missing (file not found or not readable)";
         ash::Debug::Log(err.Line());
+        // Reached in play (the next-level button, or the loader opening the saved level): the
+        // player gets a screen that says so instead of an empty one.
+        if (missing && !StartingRun()) return BuildMissingLevelScene(buildIndex);
         return false;
     }
     if (level.level != 0 && level.level != buildIndex) {
@@ -72,6 +98,59 @@ bool BuildGameScene(int buildIndex) {
 }
 
 }  // namespace
+
+int PlayableLevelBefore(int level) {
+    for (int l = std::min(level, kSceneCount) - 1; l >= 1; --l)
+        if (LevelFileExists(l)) return l;
+    return 0;
+}
+
+bool BuildMissingLevelScene(int level) {
+    ash::ContentError err;
+    ash::GameObject* canvas = ash::Content::Get().Instantiate(nlohmann::json{{"prefab", "MissingLevel"}},
+                                                              "missing level " + std::to_string(level), nullptr, err);
+    if (!canvas) {
+        ash::Debug::Log(err.Line());
+        return false;
+    }
+    auto setText = [&](const char* path, const std::string& text) {
+        if (ash::Transform* t = canvas->transform()->Find(path))
+            if (auto* label = t->gameObject()->GetComponent<ash::Text>()) label->text = text;
+    };
+    auto onClick = [&](const char* path, std::function<void()> fn) {
+        if (ash::Transform* t = canvas->transform()->Find(path))
+            if (auto* button = t->gameObject()->GetComponent<ash::Button>()) button->onClick.AddListener(std::move(fn));
+    };
+    setText("Panel/Title", Txt("UI/LevelNum", level));
+    setText("Panel/Text", Txt("UI/LevelNotBuilt", level));
+    setText("Panel/QuitButton/Text", Txt("UI/Quit"));
+    const int back = PlayableLevelBefore(level);
+    if (ash::Transform* b = canvas->transform()->Find("Panel/BackButton")) {
+        b->gameObject()->SetActive(back > 0);
+        setText("Panel/BackButton/Text", Txt("UI/PlayLevelAgain", back));
+    }
+    onClick("Panel/BackButton", [back] {
+        // The run goes on from the last level there is, so the save (which each level start reads
+        // its level from) points there again; coins, score and equipment stay as saved.
+        if (GameManagerScript* gm = GameManagerScript::instance()) {
+            if (std::optional<SaveClass> save = gm->SaveGameFile()) {
+                save->level = back;
+                gm->SaveGameWithSaveClass(*save);
+            }
+            gm->level = back;
+        } else {
+            SaveStore store(SaveStore().FilePath(), SaveSystem::Cryptography{SaveSystem::SavePassPhrase()}.Key());
+            if (std::optional<SaveClass> save = store.SaveGameFile()) {
+                save->level = back;
+                store.SaveGameWithSaveClass(*save);
+            }
+        }
+        ash::Time::timeScale = 1.0f;
+        ash::SceneManager::LoadScene(back);
+    });
+    onClick("Panel/QuitButton", [] { ash::Application::Quit(); });
+    return true;
+}
 
 std::string LevelPath(int level) {
     char name[32];
@@ -118,14 +197,20 @@ bool StartRun(int level, const std::string& levelFile) {
             return false;
         }
         Override() = LevelFileOverride{index, levelFile};
-        return ash::SceneManager::LoadSceneNow(index);
+        StartingRun() = true;
+        bool ok = ash::SceneManager::LoadSceneNow(index);
+        StartingRun() = false;
+        return ok;
     }
     if (level >= kSceneCount) {
         ash::Debug::Log("level " + std::to_string(level) + " does not exist: levels are 1 to " +
                         std::to_string(kSceneCount - 1));
         return false;
     }
-    return ash::SceneManager::LoadSceneNow(level < 0 ? 0 : level);
+    StartingRun() = true;
+    bool ok = ash::SceneManager::LoadSceneNow(level < 0 ? 0 : level);
+    StartingRun() = false;
+    return ok;
 }
 
 RunOutcome CurrentOutcome() {

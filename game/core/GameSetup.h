@@ -10,6 +10,14 @@ constexpr int kSceneCount = 111;
 // The file of level `level` in the content folder: "levels/NNN.json".
 std::string LevelPath(int level);
 
+// The highest level below `level` that has a file, or 0 when there is none.
+int PlayableLevelBefore(int level);
+
+// The screen of a level that has no file yet, reached in play: "MissingLevelCanvas" says that
+// level `level` is not built yet, with a button back to the last level there is and one to quit.
+// False, with a log line, when its prefab cannot be made.
+bool BuildMissingLevelScene(int level);
+
 // Registers the game's component types and its scene builder with the engine.
 void RegisterGame();
 

@@ -123,6 +123,33 @@ std::vector<Region> Regions(const LevelData& level, bool (*wanted)(CellKind)) {
 bool IsDoorLike(CellKind k) { return k == CellKind::kDoor || k == CellKind::kExit || k == CellKind::kElevator; }
 bool IsFurniture(CellKind k) { return k == CellKind::kFurniture; }
 
+// Whether a map cell is inside the level where people stand (not a wall, not off the map).
+bool Inside(const LevelData& level, int c, int r) {
+    if (c < 0 || r < 0 || c >= level.width() || r >= level.height()) return false;
+    CellKind k = level.Cell(c, r).kind;
+    return k != CellKind::kWall && k != CellKind::kExit;
+}
+
+// The exit door's turn about y: its forward (+z) points out of the level, away from the room the
+// survivor comes from, so its inside face, sign and mat face the room and the survivor who
+// vanishes through it moves outwards. Rows grow towards the camera (world -z).
+float ExitYaw(const LevelData& level, const Region& g, bool alongX) {
+    auto anyInside = [&](int c0, int r0, int c1, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (Inside(level, c, r)) return true;
+        return false;
+    };
+    if (alongX) {
+        bool nearSide = anyInside(g.c0, g.r1 + 1, g.c1, g.r1 + 1);  // world -z of the door
+        bool farSide = anyInside(g.c0, g.r0 - 1, g.c1, g.r0 - 1);
+        return !nearSide && farSide ? 180.0f : 0.0f;
+    }
+    bool leftSide = anyInside(g.c0 - 1, g.r0, g.c0 - 1, g.r1);  // world -x
+    bool rightSide = anyInside(g.c1 + 1, g.r0, g.c1 + 1, g.r1);
+    return !leftSide && rightSide ? 270.0f : 90.0f;
+}
+
 Vector3 RegionCentre(const LevelData& level, const LevelKit& kit, const Region& g) {
     return CellToWorld(level, kit, Vector2{(g.c0 + g.c1) * 0.5f, (g.r0 + g.r1) * 0.5f});
 }
@@ -276,7 +303,9 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 SetPose(node, pos, Vector3::zero());
             } else {
                 Vector3 scale{(alongX ? across : deep) * s / kit.doorWidth, 1.0f, 1.0f};
-                SetPose(node, pos, Vector3{0.0f, alongX ? 0.0f : 90.0f, 0.0f}, &scale);
+                float yaw = alongX ? 0.0f : 90.0f;
+                if (e.kind == CellKind::kExit) yaw = ExitYaw(level, g, alongX);
+                SetPose(node, pos, Vector3{0.0f, yaw, 0.0f}, &scale);
             }
             if (e.locked) {
                 std::string b = Binding(kit, "door.locked");

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +11,9 @@
 #include "engine/core/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Transform.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -15,6 +21,10 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
+#include "game/ui/GameMenuHandler.h"
+#include "game/ui/Localization.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -66,9 +76,72 @@ TEST_P(UntouchedLevel, PlaysTwoMinutesWithoutInputAndWithoutFaults) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevel, ::testing::Values(1, 3, 6, 11, 12, 17));
 
+std::filesystem::path ScriptedRunFile() {
+    return std::filesystem::path(ash::ContentPath("levels/kit.json")).parent_path().parent_path().parent_path() /
+           "tests/levels/level003_win.json";
+}
+
+// Re-records tests/levels/level003_win.json after level 3 changes: steers Jason along the route
+// below with the stick as a player would (closed loop) and writes the stick as the replay feeds it.
+// The route keeps out of the zombies' cones and earshot: right through the lower rooms, into the
+// ward by its side door for the key (the fat zombie patrols the far wall, 3.5 m off), and up past
+// the hall's patrol (behind the alcove wall) to the exit. It runs where it pushes doors open and
+// walks near the fat zombie: walking steps carry half as far.
+//   test_game_core --gtest_also_run_disabled_tests --gtest_filter='*RecordsTheScriptedRun*'
+TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
+    struct Leg {
+        float x, z;  // world metres
+        bool run;    // running pushes doors open; walking is quiet
+    };
+    const std::vector<Leg> route = {
+        {8.0f, 2.4f, true},   {8.0f, 4.5f, true},   {8.0f, 7.6f, true},  {6.9f, 9.0f, true},  {4.9f, 9.0f, true},
+        {4.25f, 10.1f, false}, {4.9f, 9.0f, false}, {6.6f, 9.0f, true},  {6.5f, 10.3f, true}, {6.5f, 12.6f, true},
+        {5.5f, 13.1f, false}, {5.5f, 14.5f, false}};
+    ASSERT_TRUE(game::StartRun(3, ""));
+    auto* gm = game::GameManagerScript::instance();
+    ASSERT_TRUE(gm);
+    std::ostringstream out;
+    out << "[\n";
+    bool first = true;
+    ash::Vector2 held{99, 99};
+    size_t leg = 0;
+    double nextSample = 0;
+    for (int f = 0; f < 60 * 60 && !Won(); ++f) {
+        if (ash::Time::time + 1e-6 >= nextSample) {
+            nextSample += 0.1;
+            ash::Vector2 stick{0, 0};
+            ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+            ASSERT_TRUE(jason) << "Jason is gone at " << ash::Time::time << " s";
+            ash::Vector3 p = jason->transform()->position();
+            while (leg < route.size() && std::hypot(route[leg].x - p.x, route[leg].z - p.z) < 0.25f) ++leg;
+            if (leg < route.size() && !gm->disableInput) {
+                ash::Vector2 d{route[leg].x - p.x, route[leg].z - p.z};
+                float n = std::hypot(d.x, d.y);
+                const float reach = route[leg].run ? 100.0f : 50.0f;
+                stick = {std::round(d.x / n * reach) / 100.0f, std::round(d.y / n * reach) / 100.0f};
+            }
+            if (stick.x != held.x || stick.y != held.y) {
+                held = stick;
+                char line[96];
+                std::snprintf(line, sizeof line, "%s  {\"t\": %.4f, \"stick\": [%.2f, %.2f]}", first ? "" : ",\n",
+                              std::max(0.0, ash::Time::time - 0.0001), stick.x, stick.y);
+                out << line;
+                first = false;
+                ash::Input::SetStickOverride(stick.x != 0 || stick.y != 0, stick);
+            }
+        }
+        Frames(1);
+    }
+    out << "\n]\n";
+    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    ASSERT_TRUE(Won()) << "the route did not reach the win menu; it stopped at leg " << leg << " at ("
+                       << (jason ? jason->transform()->position().x : 0) << ", "
+                       << (jason ? jason->transform()->position().z : 0) << ") after " << ash::Time::time << " s";
+    std::ofstream(ScriptedRunFile()) << out.str();
+}
+
 TEST_F(AuthoredLevel, ScriptedRunOfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
-    std::filesystem::path file =
-        std::filesystem::path(ash::ContentPath("levels/kit.json")).parent_path().parent_path().parent_path() / "tests/levels/level003_win.json";
+    std::filesystem::path file = ScriptedRunFile();
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     std::stringstream text;
@@ -93,6 +166,55 @@ TEST_F(AuthoredLevel, ScriptedRunOfLevelThreeReachesTheWinMenuAndNextLevelSaves)
     auto saved = gm->SaveGameFile();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->level, 4);
+    EXPECT_TRUE(ash::GameObject::Find("MissingLevelCanvas/Panel")) << "level 4 has no file yet: its panel says so";
+}
+
+// Level 4 has no file yet: the next-level button still saves and lands on its index, and the
+// player is told so, with a way back to level 3 (which then plays as level 3 again) or out.
+TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
+    ASSERT_FALSE(std::filesystem::exists(game::LevelPath(4))) << "level 4 exists now: pick a missing level here";
+    ASSERT_TRUE(game::StartRun(3, ""));
+    auto* gm = game::GameManagerScript::instance();
+    ASSERT_TRUE(gm && gm->GMH);
+    gm->GMH->NextLevelButton();
+    Seconds(1.0f);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 4);
+    auto saved = gm->SaveGameFile();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->level, 4);
+
+    ash::GameObject* text = ash::GameObject::Find("MissingLevelCanvas/Panel/Text");
+    ASSERT_TRUE(text) << "no missing-level message on screen";
+    EXPECT_EQ(text->GetComponent<ash::Text>()->text, game::Txt("UI/LevelNotBuilt", 4));
+    EXPECT_NE(game::Txt("UI/LevelNotBuilt", 4).find("Level 4 is not built yet"), std::string::npos);
+    EXPECT_EQ(ash::GameObject::Find("MissingLevelCanvas/Panel/BackButton/Text")->GetComponent<ash::Text>()->text,
+              "Play level 3 again");
+    Frames(30);  // the game manager lives on over a scene that is not a level
+    EXPECT_EQ(Faults().find("failed"), std::string::npos) << Faults();
+
+    ash::GameObject::Find("MissingLevelCanvas/Panel/BackButton")->GetComponent<ash::Button>()->Press();
+    Frames(2);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 3);
+    EXPECT_EQ(gm->level, 3);
+    EXPECT_EQ(gm->SaveGameFile()->level, 3) << "the next win leads to level 4 again, not 5";
+    EXPECT_TRUE(ash::GameObject::Find("Characters/PlayerJason"));
+    EXPECT_FALSE(ash::GameObject::Find("MissingLevelCanvas"));
+
+    // The panel's texts are there in every language.
+    for (const std::string& language : game::Localization::Languages()) {
+        auto table = game::Localization::LoadTable(game::Localization::TablePath(language));
+        ASSERT_TRUE(table) << language;
+        for (const char* key : {"UI/LevelNum", "UI/LevelNotBuilt", "UI/PlayLevelAgain", "UI/Quit"})
+            EXPECT_FALSE((*table)[key].empty()) << language << " " << key;
+        for (const char* key : {"UI/LevelNum", "UI/LevelNotBuilt", "UI/PlayLevelAgain"})
+            EXPECT_NE((*table)[key].find("{0}"), std::string::npos) << language << " " << key;
+    }
+}
+
+TEST_F(AuthoredLevel, PlayableLevelBeforeSkipsLevelsWithoutFiles) {
+    EXPECT_EQ(game::PlayableLevelBefore(4), 3);
+    EXPECT_EQ(game::PlayableLevelBefore(10), 6);
+    EXPECT_EQ(game::PlayableLevelBefore(1), 0);
 }
 
 }  // namespace
