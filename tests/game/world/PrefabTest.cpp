@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_F(WorldPrefabTest, DoorLeafCarriesHingeVolumeAndColliders) {
-    for (const char* prefab : {"Door", "ExitDoor"}) {
+    // The exit door is not a swinging door: the key opens it (see the level completion tests).
+    for (const char* prefab : {"Door"}) {
         ash::GameObject* g = Place(prefab);
         ASSERT_NE(g, nullptr);
         ash::Transform* leaf = g->transform()->Find("Leaf");
