@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 
@@ -27,6 +28,18 @@ struct OverlayQuad {
     std::shared_ptr<const OverlayImage> image;  // null: a plain coloured quad
 };
 
+// A 3D object shown inside the 2D overlay (a character's portrait in a panel). The meshes under
+// `root` are left out of the camera views and drawn instead once the first `afterQuads` quads of the
+// overlay are down, by root's own local rotation and scale about `pivot` (window pixels from the bottom
+// left), with `pixelsPerUnit` window pixels per unit of root's parent's frame.
+struct OverlayModel {
+    ObjectId root;
+    Vector2 pivot;
+    float pixelsPerUnit = 1.0f;
+    float depth = 0.0f;  // root's local z in its parent's units, positive away from the viewer
+    size_t afterQuads = 0;
+};
+
 // The frame's overlay: the interface fills it during its Render phase, in drawing order (first
 // behind); the renderer draws it last and clears it.
 class Overlay {
@@ -36,7 +49,16 @@ public:
         static std::vector<OverlayQuad> quads;
         return quads;
     }
-    static void Clear() { Quads().clear(); }
+    // Models placed between the quads, in drawing order.
+    static void AddModel(const OverlayModel& model) { Models().push_back(model); }
+    static std::vector<OverlayModel>& Models() {
+        static std::vector<OverlayModel> models;
+        return models;
+    }
+    static void Clear() {
+        Quads().clear();
+        Models().clear();
+    }
 };
 
 }  // namespace ash
