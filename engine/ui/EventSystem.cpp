@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIModel.h"
 
 namespace ash {
 
@@ -102,8 +103,15 @@ float PoseScale(const GameObject* go) {
     return 1.0f;
 }
 
-void Walk(Transform* t, const Rect& rect, const Affine2& mIn, float alpha, bool raycasts, Clip clip, std::vector<OverlayQuad>& quads,
-          std::vector<DrawnGraphic>& drawn) {
+struct Frame {
+    std::vector<OverlayQuad>& quads;
+    std::vector<DrawnGraphic>& drawn;
+    std::vector<OverlayModel>& models;
+};
+
+void Walk(Transform* t, const Rect& rect, const Affine2& mIn, float alpha, bool raycasts, Clip clip, Frame& out) {
+    std::vector<OverlayQuad>& quads = out.quads;
+    std::vector<DrawnGraphic>& drawn = out.drawn;
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     Affine2 m = mIn;
@@ -132,6 +140,19 @@ void Walk(Transform* t, const Rect& rect, const Affine2& mIn, float alpha, bool 
         d.raycast = raycasts && g->raycastTarget;
         drawn.push_back(d);
     }
+    if (auto* model = go->GetComponent<UIModel>(); model && model->enabled()) {
+        // 3D content below: the renderer places it here, between the quads drawn so far and the rest.
+        const Vector3 s = t->localScale();
+        const float det = std::fabs(m.a * m.d - m.b * m.c), own = std::fabs(s.x * s.y);
+        OverlayModel om;
+        om.root = go->instanceId();
+        om.pivot = m.Apply({0, 0});
+        om.pixelsPerUnit = own > 0 ? std::sqrt(det / own) : 0.0f;
+        om.depth = t->localPosition().z;
+        om.afterQuads = quads.size();
+        if (om.pixelsPerUnit > 0) out.models.push_back(om);
+        return;
+    }
     if (auto* scroll = go->GetComponent<ScrollRect>(); scroll && scroll->enabled()) {
         Vector2 a = m.Apply(rect.min()), b = m.Apply(rect.max());
         Clip own{true, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -147,7 +168,7 @@ void Walk(Transform* t, const Rect& rect, const Affine2& mIn, float alpha, bool 
     for (Transform* child : children) {
         auto* crt = child->gameObject()->GetComponent<RectTransform>();
         Walk(child, RectTransform::ChildRect(crt, rect), m * RectTransform::ChildToParent(*child, crt, rect), alpha, raycasts, clip,
-             quads, drawn);
+             out);
     }
 }
 
@@ -158,6 +179,7 @@ EventSystem* EventSystem::current() { return Engine::Get().FindSubsystem<EventSy
 const std::vector<OverlayQuad>& EventSystem::BuildFrame() {
     quads_.clear();
     drawn_.clear();
+    models_.clear();
     std::vector<Canvas*> canvases;
     Engine& e = Engine::Get();
     for (int h : e.LoadedSceneHandles())
@@ -165,7 +187,8 @@ const std::vector<OverlayQuad>& EventSystem::BuildFrame() {
             for (Canvas* c : root->GetComponentsInChildren<Canvas>())
                 if (c->enabled() && Canvas::Of(*c->transform()) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) Walk(c->transform(), c->rect(), c->toScreen(), 1.0f, true, Clip{}, quads_, drawn_);
+    Frame out{quads_, drawn_, models_};
+    for (Canvas* c : canvases) Walk(c->transform(), c->rect(), c->toScreen(), 1.0f, true, Clip{}, out);
     return quads_;
 }
 
@@ -344,7 +367,12 @@ void EventSystem::BeginFrame() {
 
 void EventSystem::Render() {
     BuildFrame();
+    const size_t before = Overlay::Quads().size();
     for (const OverlayQuad& q : quads_) Overlay::Add(q);
+    for (OverlayModel m : models_) {
+        m.afterQuads += before;
+        Overlay::AddModel(m);
+    }
 }
 
 void EventSystem::SceneUnloaded() {
@@ -352,6 +380,7 @@ void EventSystem::SceneUnloaded() {
     cancelled_.clear();
     drawn_.clear();
     quads_.clear();
+    models_.clear();
 }
 
 }  // namespace ash

@@ -82,6 +82,8 @@ public:
     // Lays out all canvases now and returns the quads in drawing order (also for screenshots).
     const std::vector<OverlayQuad>& BuildFrame();
     const std::vector<DrawnGraphic>& drawn() const { return drawn_; }
+    // The 3D objects BuildFrame placed in the interface, `afterQuads` counting its quads.
+    const std::vector<OverlayModel>& models() const { return models_; }
     // The object a pointer currently presses, or null.
     GameObject* pressed(int pointerId) const;
 
@@ -102,6 +104,7 @@ private:
 
     std::vector<OverlayQuad> quads_;
     std::vector<DrawnGraphic> drawn_;
+    std::vector<OverlayModel> models_;  // 3D content placed in the interface (UIModel)
     std::map<int, PointerState> pointers_;
     std::set<int> cancelled_;  // touches let go by a control, until lifted
 };

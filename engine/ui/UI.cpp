@@ -20,6 +20,7 @@ void InstallUI() {
     TypeOf<Slider>();
     TypeOf<ScrollRect>();
     TypeOf<FixedJoystick>();
+    TypeOf<UIModel>();
 }
 
 }  // namespace ash
