@@ -392,16 +392,64 @@ void GlRenderer::DrawFrame(unsigned fbo, int w, int h, RenderStats& stats) {
     Purge();
 }
 
+std::shared_ptr<Mesh> GlRenderer::MergeBones(BoneMeshRenderer& r) {
+    Merged& m = merged_[r.instanceId().slot];
+    if (!m.mesh || !(m.owner == r.instanceId())) {
+        m.owner = r.instanceId();
+        m.mesh = std::make_shared<Mesh>();
+        m.mesh->name = r.name() + " (merged)";
+    }
+    std::vector<Vector3> v, n;
+    std::vector<Color> c;
+    std::vector<int> t;
+    for (const auto& piece : r.pieces) {
+        Transform* bone = r.BoneOf(piece);
+        if (!bone || !piece.mesh) continue;
+        const Matrix4x4 world = WorldMatrix(bone);
+        float nm[9];
+        NormalMatrix(world, nm);
+        const int base = static_cast<int>(v.size());
+        const auto& pv = piece.mesh->vertices();
+        const auto& pn = piece.mesh->normals();
+        const auto& pc = piece.mesh->colors();
+        for (size_t i = 0; i < pv.size(); ++i) {
+            v.push_back(world.MultiplyPoint(pv[i]));
+            Vector3 a = i < pn.size() ? pn[i] : Vector3::up();
+            n.push_back(Vector3{nm[0] * a.x + nm[3] * a.y + nm[6] * a.z, nm[1] * a.x + nm[4] * a.y + nm[7] * a.z,
+                                nm[2] * a.x + nm[5] * a.y + nm[8] * a.z}
+                            .normalized());
+            c.push_back(i < pc.size() ? pc[i] : Color::white());
+        }
+        for (int idx : piece.mesh->triangles()) t.push_back(base + idx);
+    }
+    m.mesh->SetVertices(std::move(v));
+    m.mesh->SetNormals(std::move(n));
+    m.mesh->SetColors(std::move(c));
+    m.mesh->SetTriangles(std::move(t));
+    return m.mesh;
+}
+
 void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     const Matrix4x4 view = cam.worldToCameraMatrix();
     const Matrix4x4 viewProj = cam.projectionMatrix() * view;
     const Vector3 camPos = cam.transform()->position();
     const Vector3 camFwd = cam.transform()->forward();
 
+    // What the interface shows as a picture of its own stays out of the world view, lights included.
+    std::vector<ObjectId> overlayRoots;
+    for (const OverlayModel& om : Overlay::Models()) overlayRoots.push_back(om.root);
+    auto inOverlay = [&](const Transform* t) {
+        if (overlayRoots.empty()) return false;
+        for (; t; t = t->parent())
+            if (std::find(overlayRoots.begin(), overlayRoots.end(), t->gameObject()->instanceId()) != overlayRoots.end())
+                return true;
+        return false;
+    };
+
     // Lights: the directional ones, then the local lights nearest to where the camera looks.
     std::vector<const Light*> dirs, locals;
     RenderRegistry<Light>::ForEach([&](Light& l) {
-        if (l.intensity <= 0) return;
+        if (l.intensity <= 0 || inOverlay(l.transform())) return;
         (l.lightType == LightType::Directional ? dirs : locals).push_back(&l);
     });
     Vector3 focus = camPos + camFwd * 10.0f;
@@ -461,45 +509,12 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     };
     static const Material kDefault{};
     RenderRegistry<MeshRenderer>::ForEach([&](MeshRenderer& r) {
-        if (!r.mesh) return;
+        if (!r.mesh || inOverlay(r.transform())) return;
         add(r.mesh, WorldMatrix(r.transform()), r.material ? r.material.get() : &kDefault);
     });
     RenderRegistry<BoneMeshRenderer>::ForEach([&](BoneMeshRenderer& r) {
-        const Material* mat = r.material ? r.material.get() : &kDefault;
-        Merged& m = merged_[r.instanceId().slot];
-        if (!m.mesh || !(m.owner == r.instanceId())) {
-            m.owner = r.instanceId();
-            m.mesh = std::make_shared<Mesh>();
-            m.mesh->name = r.name() + " (merged)";
-        }
-        std::vector<Vector3> v, n;
-        std::vector<Color> c;
-        std::vector<int> t;
-        for (const auto& piece : r.pieces) {
-            Transform* bone = r.BoneOf(piece);
-            if (!bone || !piece.mesh) continue;
-            const Matrix4x4 world = WorldMatrix(bone);
-            float nm[9];
-            NormalMatrix(world, nm);
-            const int base = static_cast<int>(v.size());
-            const auto& pv = piece.mesh->vertices();
-            const auto& pn = piece.mesh->normals();
-            const auto& pc = piece.mesh->colors();
-            for (size_t i = 0; i < pv.size(); ++i) {
-                v.push_back(world.MultiplyPoint(pv[i]));
-                Vector3 a = i < pn.size() ? pn[i] : Vector3::up();
-                n.push_back(Vector3{nm[0] * a.x + nm[3] * a.y + nm[6] * a.z, nm[1] * a.x + nm[4] * a.y + nm[7] * a.z,
-                                    nm[2] * a.x + nm[5] * a.y + nm[8] * a.z}
-                                .normalized());
-                c.push_back(i < pc.size() ? pc[i] : Color::white());
-            }
-            for (int idx : piece.mesh->triangles()) t.push_back(base + idx);
-        }
-        m.mesh->SetVertices(std::move(v));
-        m.mesh->SetNormals(std::move(n));
-        m.mesh->SetColors(std::move(c));
-        m.mesh->SetTriangles(std::move(t));
-        add(m.mesh, Matrix4x4::identity(), mat);
+        if (inOverlay(r.transform())) return;
+        add(MergeBones(r), Matrix4x4::identity(), r.material ? r.material.get() : &kDefault);
     });
 
     auto draw = [&](const DrawItem& it) {
@@ -559,6 +574,7 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
         b.vertices.insert(b.vertices.end(), {v0, v1, v2, v0, v2, v3});
     };
     RenderRegistry<SpriteRenderer>::ForEach([&](SpriteRenderer& s) {
+        if (inOverlay(s.transform())) return;
         Sorted q;
         q.batch.keep = s.sprite;
         q.batch.image = s.sprite.get();
@@ -579,7 +595,7 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     });
     static const auto disc = NamedImage("disc");
     RenderRegistry<ParticleSystem>::ForEach([&](ParticleSystem& ps) {
-        if (ps.particles().empty()) return;
+        if (ps.particles().empty() || inOverlay(ps.transform())) return;
         Sorted q;
         q.batch.keep = disc;
         q.batch.image = disc.get();
@@ -640,26 +656,106 @@ void GlRenderer::DrawQuads(const std::vector<QuadBatch>& batches, const Matrix4x
 
 void GlRenderer::DrawOverlay(int w, int h, RenderStats& stats) {
     auto& list = Overlay::Quads();
-    if (list.empty()) return;
+    const auto& models = Overlay::Models();
+    if (list.empty() && models.empty()) return;
     // Window pixels from the bottom left to clip space.
     Matrix4x4 ortho;
     ortho.at(0, 0) = 2.0f / std::max(1, w);
     ortho.at(1, 1) = 2.0f / std::max(1, h);
     ortho.at(0, 3) = -1.0f;
     ortho.at(1, 3) = -1.0f;
-    std::vector<QuadBatch> batches;
-    for (const OverlayQuad& q : list) {
-        if (batches.empty() || batches.back().image != q.image.get()) {
-            batches.emplace_back();
-            batches.back().image = q.image.get();
-            batches.back().keep = q.image;
+    // The quads go down in runs; a model placed after quad k is drawn between run [.., k) and [k, ..).
+    size_t next = 0;
+    auto drawQuadsUpTo = [&](size_t end) {
+        end = std::min(end, list.size());
+        std::vector<QuadBatch> batches;
+        for (; next < end; ++next) {
+            const OverlayQuad& q = list[next];
+            if (batches.empty() || batches.back().image != q.image.get()) {
+                batches.emplace_back();
+                batches.back().image = q.image.get();
+                batches.back().keep = q.image;
+            }
+            const Color& c = q.color;
+            QuadVertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = {q.corners[i].x, q.corners[i].y, 0, q.uv[i].x, q.uv[i].y, c.r, c.g, c.b, c.a};
+            batches.back().vertices.insert(batches.back().vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
         }
-        const Color& c = q.color;
-        QuadVertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {q.corners[i].x, q.corners[i].y, 0, q.uv[i].x, q.uv[i].y, c.r, c.g, c.b, c.a};
-        batches.back().vertices.insert(batches.back().vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+        DrawQuads(batches, ortho, false, stats);
+    };
+    for (const OverlayModel& m : models) {
+        drawQuadsUpTo(m.afterQuads);
+        DrawOverlayModel(m, w, h, stats);
     }
-    DrawQuads(batches, ortho, false, stats);
+    drawQuadsUpTo(list.size());
+}
+
+void GlRenderer::DrawOverlayModel(const OverlayModel& om, int w, int h, RenderStats& stats) {
+    auto* root = dynamic_cast<GameObject*>(Object::Resolve(om.root));
+    if (!root || !root->activeInHierarchy()) return;
+    const Transform* rt = root->transform();
+    // World to the root's own frame, then its local turn and scale about the pivot, in window pixels;
+    // z runs away from the viewer, as in a camera's view.
+    const Vector3 ws = rt->lossyScale();
+    if (ws.x == 0 || ws.y == 0 || ws.z == 0) return;
+    const Matrix4x4 toLocal = Matrix4x4::TRS({}, Quaternion::identity(), {1 / ws.x, 1 / ws.y, 1 / ws.z}) *
+                              Matrix4x4::TRS({}, Quaternion::Inverse(rt->rotation()), Vector3::one()) *
+                              Matrix4x4::TRS(rt->position() * -1.0f, Quaternion::identity(), Vector3::one());
+    const float k = om.pixelsPerUnit;
+    const Matrix4x4 place = Matrix4x4::TRS({om.pivot.x, om.pivot.y, om.depth * k}, Quaternion::identity(), {k, k, k}) *
+                            Matrix4x4::TRS({}, rt->localRotation(), rt->localScale()) * toLocal;
+    const float range = 4.0f * static_cast<float>(std::max(w, h));
+    Matrix4x4 proj;
+    proj.at(0, 0) = 2.0f / std::max(1, w);
+    proj.at(1, 1) = 2.0f / std::max(1, h);
+    proj.at(2, 2) = 1.0f / range;
+    proj.at(0, 3) = -1.0f;
+    proj.at(1, 3) = -1.0f;
+
+    static const Material kDefault{};
+    std::vector<DrawItem> items;
+    auto add = [&](const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model, const Material* mat) {
+        if (GpuMesh* g = Upload(mesh)) items.push_back(DrawItem{g, place * model, mat, 0});
+    };
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>())
+        if (r->enabled() && r->mesh) add(r->mesh, WorldMatrix(r->transform()), r->material ? r->material.get() : &kDefault);
+    for (BoneMeshRenderer* r : root->GetComponentsInChildren<BoneMeshRenderer>())
+        if (r->enabled()) add(MergeBones(*r), Matrix4x4::identity(), r->material ? r->material.get() : &kDefault);
+    if (items.empty()) return;
+
+    // Its own studio light: soft all round, a key light from the viewer's upper left.
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, proj.m);
+    glUniform3f(uAmbient_, 0.55f, 0.55f, 0.58f);
+    glUniform3f(uCamPos_, w * 0.5f, h * 0.5f, -2.0f * range);
+    const Vector3 key = Vector3{0.4f, -0.5f, 0.75f}.normalized();
+    const float dd[6] = {key.x, key.y, key.z, 0, 0, 0}, dc[6] = {0.7f, 0.68f, 0.64f, 0, 0, 0};
+    glUniform1i(uDirCount_, 1);
+    glUniform3fv(uDirDir_, kMaxDirLights, dd);
+    glUniform3fv(uDirColor_, kMaxDirLights, dc);
+    glUniform1i(uLightCount_, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const DrawItem& it : items) {
+        const GpuMesh* g = static_cast<const GpuMesh*>(it.gpu);
+        float nm[9];
+        NormalMatrix(it.model, nm);
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, nm);
+        const Color& c = it.material->color;
+        glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+        glUniform1i(uLit_, it.material->lit ? 1 : 0);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g->indexCount / 3;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace ash

@@ -16,6 +16,8 @@ namespace ash {
 
 struct RenderStats;
 class Camera;
+class BoneMeshRenderer;
+class Transform;
 
 class GlRenderer {
 public:
@@ -59,6 +61,10 @@ private:
     void DrawCamera(Camera& cam, int w, int h, RenderStats& stats);
     void DrawQuads(const std::vector<QuadBatch>& batches, const Matrix4x4& viewProj, bool depthTest, RenderStats& stats);
     void DrawOverlay(int w, int h, RenderStats& stats);
+    // A 3D object the interface placed in the overlay, drawn over what is already on screen.
+    void DrawOverlayModel(const OverlayModel& model, int w, int h, RenderStats& stats);
+    // A character's bone pieces as one world-space mesh, rebuilt from the current pose.
+    std::shared_ptr<Mesh> MergeBones(BoneMeshRenderer& r);
     void Purge();
 
     unsigned litProgram_ = 0, quadProgram_ = 0;
