@@ -15,6 +15,7 @@ namespace game {
 class AssetsHolder;
 class GameManagerScript;
 class PlayerScript;
+class ZombieScript;
 
 // The level's interface controller, on "Canvas/GameMenuHandler". Its operations answer the
 // canvas' buttons and toggles and the game manager: which heads-up controls take presses, the
@@ -49,8 +50,19 @@ public:
 
     virtual void ChooseHand() {}
     virtual void LowPerformance() {}
-    virtual void InfoRayCast() {}
-    virtual void ResetInfoMenu() { infoMenuActive = false; }
+
+    // ---- Info panels (GameMenuInfo.cpp)
+    ash::Ref<ash::GameObject> clone;           // the portrait copy in the open info panel
+    ash::Ref<ash::GameObject> infoFlashlight;  // the light made for the portrait in dark levels
+    // A press on the play field: switches to the other survivor of a two-survivor level, or opens
+    // the panel of the person, zombie or equipment under the pointer (in the dark only when the
+    // survivor's own light reaches it).
+    virtual void InfoRayCast();
+    // Closes the info panels and removes the portrait (and the portrait's light in dark levels).
+    virtual void ResetInfoMenu();
+    // The portrait: a live copy of `obj` that no longer acts, hung under the panel picture `parent`.
+    void InstantiateCloneForInfo(ash::GameObject* obj, ash::GameObject* parent);
+    // ---- end of info panels
 
     // Makes the heads-up controls take presses or not. The menu and restart buttons always follow
     // `isOn`; the survivor's own controls only while a living human is steered.
@@ -109,6 +121,11 @@ private:
     GameManagerScript* Manager() const;
     AssetsHolder* Assets() const;
     PlayerScript* Player() const;
+
+    // Info panels: the zombie panel's hunger and speed bars follow the zombie each frame while
+    // panel number `shown` stays open.
+    ash::Routine HungerRefreshRoutine(ash::Ref<ZombieScript> zombie, int shown);
+    int infoPanelShown_ = 0;  // counts panel closings, so each opening has its own refresh
 
     bool leaving_ = false;     // a scene load is on its way; further presses do nothing
     bool poppingUp_ = false;   // the weapon pop-up is sliding out
