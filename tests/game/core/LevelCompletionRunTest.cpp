@@ -23,6 +23,8 @@
 #include "game/core/GameSetup.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
@@ -74,7 +76,26 @@ TEST_P(UntouchedLevel, PlaysTwoMinutesWithoutInputAndWithoutFaults) {
     EXPECT_EQ(Faults(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevel, ::testing::Values(1, 3, 6, 11, 12, 17));
+INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevel, ::testing::Values(1, 2, 3, 6, 11, 12, 17));
+
+// Every authored level's exit is the door asset the exit sequence expects, facing its room: its
+// front (sign, mat, handle) towards where the survivor starts, the open doorway not yet drawn.
+TEST_P(UntouchedLevel, ExitDoorCarriesItsPartsAndFacesTheRoom) {
+    ASSERT_TRUE(game::StartRun(GetParam(), ""));
+    ash::GameObject* door = ash::GameObject::Find("Enviroment/ExitDoor");
+    ASSERT_TRUE(door);
+    auto* trigger = door->GetComponent<ash::BoxCollider>();
+    ASSERT_TRUE(trigger);
+    EXPECT_TRUE(trigger->isTrigger());
+    for (const char* part : {"Handle", "model", "CubeWhite", "CubeBlack"}) EXPECT_TRUE(door->transform()->Find(part)) << part;
+    for (const char* part : {"CubeWhite", "CubeBlack"})
+        EXPECT_FALSE(door->transform()->Find(part)->gameObject()->GetComponent<ash::MeshRenderer>()->enabled()) << part;
+    ash::Vector3 toSurvivor = ash::GameObject::Find("Characters/PlayerJason")->transform()->position() - door->transform()->position();
+    ash::Vector3 handle = door->transform()->Find("Handle")->position() - door->transform()->position();
+    EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), toSurvivor), 0.0f) << "the door's front faces away from the room";
+    EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), handle), 0.0f) << "the handle is on the room's side";
+    EXPECT_EQ(Faults(), "");
+}
 
 std::filesystem::path ScriptedRunFile() {
     return std::filesystem::path(ash::ContentPath("levels/kit.json")).parent_path().parent_path().parent_path() /
@@ -83,15 +104,16 @@ std::filesystem::path ScriptedRunFile() {
 
 // Re-records tests/levels/level003_win.json after level 3 changes: steers Jason along the route
 // below with the stick as a player would (closed loop) and writes the stick as the replay feeds it.
-// The route keeps out of the zombies' cones and earshot: right through the lower rooms, into the
-// ward by its side door for the key (the fat zombie patrols the far wall, 3.5 m off), and up past
-// the hall's patrol (behind the alcove wall) to the exit. It runs where it pushes doors open and
-// walks near the fat zombie: walking steps carry half as far.
+// The route keeps out of the zombies' cones and earshot: right through the lower rooms' archways,
+// into the ward by its side arch for the key (the fat zombie patrols the far wall, 3.5 m off), and
+// up past the hall's patrol (behind the alcove wall) to the exit. It touches no door: a pushed
+// door's swing differs with whatever else the physics steps, and the replay would drift. It walks
+// near the fat zombie: walking steps carry half as far as running ones.
 //   test_game_core --gtest_also_run_disabled_tests --gtest_filter='*RecordsTheScriptedRun*'
 TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
     struct Leg {
         float x, z;  // world metres
-        bool run;    // running pushes doors open; walking is quiet
+        bool run;    // walking is quiet
     };
     const std::vector<Leg> route = {
         {8.0f, 2.4f, true},   {8.0f, 4.5f, true},   {8.0f, 7.6f, true},  {6.9f, 9.0f, true},  {4.9f, 9.0f, true},
@@ -140,7 +162,11 @@ TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
     std::ofstream(ScriptedRunFile()) << out.str();
 }
 
-TEST_F(AuthoredLevel, ScriptedRunOfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
+class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
+
+// The recorded run wins whatever the zombies' dice say: it keeps clear of them all.
+TEST_P(ScriptedRun, OfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
+    ash::Random::InitState(GetParam());
     std::filesystem::path file = ScriptedRunFile();
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
@@ -168,6 +194,8 @@ TEST_F(AuthoredLevel, ScriptedRunOfLevelThreeReachesTheWinMenuAndNextLevelSaves)
     EXPECT_EQ(saved->level, 4);
     EXPECT_TRUE(ash::GameObject::Find("MissingLevelCanvas/Panel")) << "level 4 has no file yet: its panel says so";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ScriptedRun, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 // Level 4 has no file yet: the next-level button still saves and lands on its index, and the
 // player is told so, with a way back to level 3 (which then plays as level 3 again) or out.
