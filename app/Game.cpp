@@ -72,7 +72,7 @@ int RunGame(const Options& options) {
             status = 2;
         }
         for (int i = 0; i < frames && !ash::Application::quitRequested(); ++i) {
-            replay.Apply(ash::Time::time);
+            replay.ApplyNow();
             engine.Frame(kHeadlessStep);
         }
         std::printf("%s\n", SummaryLine().c_str());

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #if ASH_APP_WITH_UI
 #include "engine/ui/Button.h"
 #endif
@@ -41,6 +42,12 @@ bool InputReplay::Load(const std::string& path) {
         return false;
     }
     return true;
+}
+
+void InputReplay::ApplyNow() {
+    // The frame just run counted towards game time unless time was stopped during it.
+    if (ash::Time::timeScale == 0.0f) stoppedSeconds_ += ash::Time::unscaledDeltaTime;
+    Apply(ash::Time::time + stoppedSeconds_);
 }
 
 }  // namespace app

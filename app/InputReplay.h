@@ -15,6 +15,14 @@ public:
 
     // False, with a log line naming the fault, when the file cannot be read or is malformed.
     bool Load(const std::string& path);
+
+    // Feeds the events due now (call once before each frame). The file's times are game seconds
+    // while the game runs; while game time stands still (the win and lost menus stop it) the
+    // replay's clock goes on in real seconds, so a replay can press those menus' buttons.
+    void ApplyNow();
+
+private:
+    double stoppedSeconds_ = 0;  // real seconds of frames that ran with game time stopped
 };
 
 }  // namespace app

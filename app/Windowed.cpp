@@ -62,7 +62,7 @@ int RunWindowed(const Options& options) {
             dt = std::min(kLongestFrame, std::chrono::duration<float>(now - last).count());
             last = now;
         }
-        replay.Apply(ash::Time::time);
+        replay.ApplyNow();
         const bool shotFrame = screenshot && ash::Time::unscaledTime + dt >= options.screenshotAt - 1e-4;
         if (shotFrame) renderer->RequestScreenshot(options.screenshot);
         engine.Frame(dt);

@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -77,6 +80,33 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     RunResult bad = RunGame("--headless --frobnicate");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("usage:"), std::string::npos);
+}
+
+// The real program from level 3 to the next one: the recorded win, then the win menu's button,
+// pressed while game time stands still; level 4 has no file yet, so the run ends on its panel.
+TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-next";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "levels/level003_win.json");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string events = text.str();
+    size_t end = events.rfind(']');
+    ASSERT_NE(end, std::string::npos);
+    events = events.substr(0, end) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
+    std::ofstream(dir + "/win-next.json") << events;
+
+    RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
+    std::ifstream logFile(dir + "/ashfallow.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("Start unlocking ExitDoor"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("level 4 is missing"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("failed"), std::string::npos) << log.str();
 }
 
 }  // namespace
