@@ -1,5 +1,7 @@
 #include "game/humans/FightRecord.h"
 
+#include <set>
+
 #include "engine/content/Content.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -37,7 +39,8 @@ namespace {
 ash::Ref<ash::GameObject> TemplateOf(const char* prefab) {
     ash::ContentError err;
     ash::GameObject* t = ash::Content::Get().Template(prefab, err);
-    if (!t) ash::Debug::Log(std::string("fight effect: no template ") + prefab);
+    static std::set<std::string> told;  // one line per missing prefab and run
+    if (!t && told.insert(prefab).second) ash::Debug::Log(std::string("fight effect: no template ") + prefab);
     return t;
 }
 
@@ -62,31 +65,42 @@ std::vector<ash::MaterialPtr> DefaultDeadCitizensMat() {
     return table;
 }
 
-FightAssets FightRecord::Assets() {
-    FightAssets a;
+const FightAssets& FightRecord::Assets() {
     if (GameManagerScript* gm = GameManagerScript::instance())
         if (AssetsHolder* ah = gm->AH.Get()) {
-            a.healthBarTemplate = ah->healthBarTemplate;
-            a.gunshotParticles = ah->gunshotParticles;
-            a.bloodSplatterParticle = ah->bloodSplatterParticle;
-            a.bloodPuddleTemplate = ah->bloodPuddleTemplate;
-            a.headShotParticle = ah->headShotParticle;
-            a.zombieTemplate = ah->zombieTemplate;
-            a.emojiSprites = ah->emojiSprites;
-            a.deadCitizensMat = ah->deadCitizensMat;
-            if (a.deadCitizensMat.size() < 10) a.deadCitizensMat = DefaultDeadCitizensMat();
-            if (a.emojiSprites.size() < 4) a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
-            return a;
+            if (assetsFrom_.Get() != ah) {
+                assetsFrom_ = ah;
+                contentLoaded_ = false;
+                FightAssets& a = assets_;
+                a.healthBarTemplate = ah->healthBarTemplate;
+                a.gunshotParticles = ah->gunshotParticles;
+                a.bloodSplatterParticle = ah->bloodSplatterParticle;
+                a.bloodPuddleTemplate = ah->bloodPuddleTemplate;
+                a.headShotParticle = ah->headShotParticle;
+                a.zombieTemplate = ah->zombieTemplate;
+                a.emojiSprites = ah->emojiSprites.size() < 4 ? ash::SpriteLibrary::EmojiSprites() : ah->emojiSprites;
+                a.deadCitizensMat = ah->deadCitizensMat.size() < 10 ? DefaultDeadCitizensMat() : ah->deadCitizensMat;
+            }
+            return assets_;
         }
-    a.healthBarTemplate = TemplateOf("HealthBar");
-    for (const char* p : {"MuzzleFlashRevolver", "MuzzleFlashShotgun", "RicochetSparks", "MuzzleLight"})
-        a.gunshotParticles.push_back(TemplateOf(p));
-    a.bloodSplatterParticle = TemplateOf("BloodSplatter");
-    a.bloodPuddleTemplate = TemplateOf("BloodPuddle");
-    a.headShotParticle = TemplateOf("HeadShotParticle");
-    a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
-    a.deadCitizensMat = DefaultDeadCitizensMat();
-    return a;
+    // Templates made from the prefabs go with the engine; they are made again when that happened.
+    const bool stale = contentLoaded_ && contentFound_ && !assets_.headShotParticle;
+    if (!contentLoaded_ || stale || assetsFrom_) {
+        assetsFrom_ = nullptr;
+        contentLoaded_ = true;
+        FightAssets& a = assets_;
+        a = FightAssets{};
+        a.healthBarTemplate = TemplateOf("HealthBar");
+        for (const char* p : {"MuzzleFlashRevolver", "MuzzleFlashShotgun", "RicochetSparks", "MuzzleLight"})
+            a.gunshotParticles.push_back(TemplateOf(p));
+        a.bloodSplatterParticle = TemplateOf("BloodSplatter");
+        a.bloodPuddleTemplate = TemplateOf("BloodPuddle");
+        a.headShotParticle = TemplateOf("HeadShotParticle");
+        a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
+        a.deadCitizensMat = DefaultDeadCitizensMat();
+        contentFound_ = static_cast<bool>(a.headShotParticle);
+    }
+    return assets_;
 }
 
 bool FightRecord::LowPerformance() const {

@@ -55,7 +55,7 @@ public:
 
     // The level's assets holder when the game manager has one, else the content prefabs and the
     // stand-in skins.
-    virtual FightAssets Assets();
+    virtual const FightAssets& Assets();
     // The low-performance setting: no muzzle light in lit levels.
     virtual bool LowPerformance() const;
     // A body started or stopped lying in the way: the navigation mesh may need rebuilding.
@@ -76,6 +76,12 @@ public:
     int rebakes = 0;
     int infoMenuResets = 0;
     std::vector<ash::Ref<ash::GameObject>> commonList;
+
+protected:
+    FightAssets assets_;
+    ash::Ref<ash::Object> assetsFrom_;  // the assets holder `assets_` was taken from
+    bool contentLoaded_ = false;        // `assets_` holds the content prefabs
+    bool contentFound_ = false;         // and they were there
 };
 
 // Score of a head-shot kill by the zombie's kind: "Zombie" 10, "FatZombie" 15, "SWATZombie" 20,

@@ -71,7 +71,7 @@ void HumanScript::InstantiateHealthbar() {
     lifeFillImage = nullptr;
     emojiImage = nullptr;
     ash::GameObject* canvas = ash::GameObject::Find("Canvas");
-    FightAssets assets = FightRecord::Get().Assets();
+    const FightAssets& assets = FightRecord::Get().Assets();
     if (ash::GameObject* tmpl = assets.healthBarTemplate.Get(); tmpl && canvas) {
         ash::GameObject* bar = ash::Instantiate(*tmpl, canvas->transform());
         bar->name = "HealthBar " + name();
@@ -112,7 +112,7 @@ void HumanScript::SetEmoji() {
     emojiIndex = fightFill > 0.66f ? 0 : fightFill > 0.33f ? 1 : 2;
     if (auto* img = lifeFillImage.Get()) img->fillAmount = fightFill;
     if (auto* img = emojiImage.Get()) {
-        FightAssets assets = FightRecord::Get().Assets();
+        const FightAssets& assets = FightRecord::Get().Assets();
         if (static_cast<size_t>(emojiIndex) < assets.emojiSprites.size() && assets.emojiSprites[emojiIndex])
             img->sprite = assets.emojiSprites[emojiIndex];
     }
@@ -190,7 +190,7 @@ void HumanScript::MuzzleFlash(bool revolver, bool silenced) {
     // A gun model without a muzzle point flashes at its own origin.
     ash::Transform* at = muzzle ? muzzle : gun ? gun->transform() : nullptr;
     if (!at) return;
-    FightAssets assets = FightRecord::Get().Assets();
+    const FightAssets& assets = FightRecord::Get().Assets();
     auto entry = [&](size_t i) { return i < assets.gunshotParticles.size() ? assets.gunshotParticles[i] : ash::Ref<ash::GameObject>{}; };
     if (ash::GameObject* flash = Effect(entry(revolver ? 0 : 1), at->position(), at->rotation(), 0.5f); flash && silenced)
         flash->transform()->SetLocalScale(flash->transform()->localScale() * 0.5f);
@@ -285,7 +285,7 @@ void HumanScript::ResolveHit() {
             if (ash::GameObject* head = z->headObj.Get()) {
                 ash::Transform& ht = *head->transform();
                 ash::Vector3 at = ht.position() + ht.up() / 2.7f - ht.right() / 1.8f;
-                FightAssets assets = FightRecord::Get().Assets();
+                const FightAssets& assets = FightRecord::Get().Assets();
                 if (assets.gunshotParticles.size() > 2)
                     Effect(assets.gunshotParticles[2], at, ash::Quaternion::identity(), 2.0f);
             }

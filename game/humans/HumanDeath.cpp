@@ -63,7 +63,7 @@ ash::GameObject* DropPickup(ash::GameObject* tmpl, const ash::Vector3& at) {
 }  // namespace
 
 void HumanScript::SetDeadSkin(int index, bool body) {
-    FightAssets assets = FightRecord::Get().Assets();
+    const FightAssets& assets = FightRecord::Get().Assets();
     if (index < 0 || static_cast<size_t>(index) >= assets.deadCitizensMat.size()) return;
     const ash::MaterialPtr& mat = assets.deadCitizensMat[static_cast<size_t>(index)];
     Tint(headModel.Get(), mat);
@@ -81,7 +81,7 @@ void HumanScript::RandomDeath() {
 
 ash::Routine HumanScript::BloodSplatter() {
     for (splattersMade = 0; splattersMade < 3;) {
-        FightAssets assets = FightRecord::Get().Assets();
+        const FightAssets& assets = FightRecord::Get().Assets();
         ash::GameObject* head = headObj.Get();
         ash::GameObject* tmpl = assets.bloodSplatterParticle.Get();
         if (head && tmpl) {
@@ -98,7 +98,7 @@ ash::Routine HumanScript::BloodSplatter() {
 
 ash::Routine HumanScript::BloodSpill() {
     co_await ash::WaitForSeconds{0.5f};
-    FightAssets assets = FightRecord::Get().Assets();
+    const FightAssets& assets = FightRecord::Get().Assets();
     ash::GameObject* tmpl = assets.bloodPuddleTemplate.Get();
     ash::GameObject* head = headObj.Get();
     if (!tmpl || !head) co_return;

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshModifierVolume.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/audio/SoundManager.h"
 #include "game/humans/FightRecord.h"
@@ -27,6 +28,12 @@ namespace {
 
 const ash::Color kPopupRed{1.0f, 0.236f, 0.222f, 1.0f};
 constexpr int kWalkableArea = 1;
+
+// A body lying without its main collider would drop through the floor: it is held still until it
+// stands again (the zombie's own bodies are dynamic while they walk).
+void HoldBody(ash::GameObject* g, bool lying) {
+    if (auto* rb = g ? g->GetComponent<ash::Rigidbody>() : nullptr) rb->SetKinematic(lying);
+}
 
 // The lying body is taken into the navigation mesh (or let out again when it stands).
 void BodyInNavMesh(ZombieScript& z, bool lying) {
@@ -49,6 +56,7 @@ ash::Routine ZombieScript::ZombieBiteRoutine(ash::Ref<ZombieScript> zombie, Obj 
     HumanScript* h = target ? target->GetComponent<HumanScript>() : nullptr;
     if (!z || !h) co_return;
     if (auto* c = h->mainCollider.Get()) c->SetEnabled(false);
+    HoldBody(h->gameObject(), true);
     if (auto* t = h->torso.Get())
         if (auto* box = t->GetComponent<ash::BoxCollider>()) box->SetEnabled(true);
     if (auto* a = z->anim.Get()) a->SetTrigger("bite");
@@ -69,7 +77,7 @@ ash::Routine ZombieScript::ZombieBiteRoutine(ash::Ref<ZombieScript> zombie, Obj 
     h->emojiIndex = 3;
     if (auto* img = h->emojiImage.Get()) {
         img->transform()->SetLocalScale({1.2f, 1.2f, 1.2f});
-        FightAssets assets = FightRecord::Get().Assets();
+        const FightAssets& assets = FightRecord::Get().Assets();
         if (assets.emojiSprites.size() > 3 && assets.emojiSprites[3]) img->sprite = assets.emojiSprites[3];
     }
     h->RandomDeath();
@@ -93,7 +101,7 @@ void ZombieScript::BodyFallSound() {
 
 ash::Routine ZombieScript::BloodSpill() {
     co_await ash::WaitForSeconds{0.5f};
-    FightAssets assets = FightRecord::Get().Assets();
+    const FightAssets& assets = FightRecord::Get().Assets();
     ash::GameObject* tmpl = assets.bloodPuddleTemplate.Get();
     ash::GameObject* head = headObj.Get();
     if (!tmpl || !head) co_return;
@@ -185,6 +193,7 @@ ash::Routine ZombieScript::KnockedDownRoutine(ash::Ref<ZombieScript> zombie, std
     z->attackTarget = nullptr;
     z->RandomDeath(hand);
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(false);
+    HoldBody(z->gameObject(), true);
     co_await ash::WaitForSeconds{3.5f};
     if (!(z = zombie.Get())) co_return;
     ZombieWorld::Get().RandomizeSfx(0.2f, "zombieHearSounds");
@@ -201,6 +210,7 @@ ash::Routine ZombieScript::KnockedDownRoutine(ash::Ref<ZombieScript> zombie, std
     co_await ash::WaitForSeconds{2.7f};
     if (!(z = zombie.Get())) co_return;
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
+    HoldBody(z->gameObject(), false);
     BodyInNavMesh(*z, false);
     if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
     z->knockdown = false;
@@ -231,6 +241,7 @@ ash::Routine ZombieScript::HeadShotRoutine(ash::Ref<ZombieScript> zombie, std::s
     if (!(z = zombie.Get())) co_return;
     z->RandomDeath(hand);
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(false);
+    HoldBody(z->gameObject(), true);
     z->StopAllCoroutines();
     if (int coins = FightRecord::Get().CoinsCarried(z->gameObject()); coins > 0)
         z->StartCoroutine(CoinZombieRoutine(zombie, coins));
@@ -266,6 +277,7 @@ ash::Routine ZombieScript::ReanimationRoutine(ash::Ref<ZombieScript> zombie, boo
     co_await ash::WaitForSeconds{3.8f};
     if (!(z = zombie.Get())) co_return;
     if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
+    HoldBody(z->gameObject(), false);
     BodyInNavMesh(*z, false);
     if (auto* ag = z->agent.Get()) ag->SetEnabled(true);
     if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
