@@ -50,10 +50,12 @@ constexpr float kLitTargetHeight = 1.0f;
 // person's weapon.
 constexpr size_t kWeaponSpritesStart = 18;
 
-// The portrait: made at a point off the playing area, turned to face the viewer three-quarters
-// from above, then hung in the panel picture 174 canvas units below its centre at 200 times size.
+// The portrait: made at a point off the playing area, then hung in the panel picture with its feet
+// 174 canvas units below the picture's centre at 200 times life size, turned to face the viewer
+// three-quarters and leaning 15 degrees towards them (seen from slightly above). Our characters
+// stand y-up, so no tilt makes up for a model lying on its back.
 const ash::Vector3 kCloneMadeAt{-10.0f, 0.0f, 0.0f};
-const ash::Vector3 kCloneEuler{-71.0f, 161.0f, 18.0f};
+const ash::Vector3 kCloneEuler{15.0f, 161.0f, 0.0f};
 const ash::Vector3 kCloneLocalPosition{0.0f, 0.0f, -45.0f};
 const ash::Vector2 kCloneAnchoredPosition{0.0f, -174.0f};
 constexpr float kCloneScale = 200.0f;
@@ -170,6 +172,23 @@ std::string InfoName(const HumanScript& h) {
     return "Person";
 }
 
+// The captions of a panel's rows ("Hunger/Label" under the panel) in the current language, from
+// "Info/" + the row's name. Without that text English shows the row's name, which is its English
+// caption, and other languages show the row's icon alone rather than a word in another language.
+void CaptionRows(ash::GameObject* panel, std::initializer_list<const char*> rows) {
+    if (!panel) return;
+    for (const char* row : rows) {
+        ash::Transform* t = panel->transform()->Find(std::string(row) + "/Label");
+        auto* text = t ? t->gameObject()->GetComponent<ash::Text>() : nullptr;
+        if (!text) continue;
+        const std::string key = std::string("Info/") + row;
+        if (Localization::Has(key))
+            text->text = Localization::Get(key);
+        else
+            text->text = Localization::CurrentLanguage() == Localization::kDefaultLanguage ? row : "";
+    }
+}
+
 }  // namespace
 
 void GameMenuHandler::ResetInfoMenu() {
@@ -254,6 +273,7 @@ void GameMenuHandler::InfoRayCast() {
         if (!h) return;
         infoMenuActive = true;
         ShowObj(ah->infoMenuHuman.Get(), true);
+        CaptionRows(ah->infoMenuHuman.Get(), {"Protection", "Speed", "Weapon"});
         SetText(ah->infoMenuHumanName.Get(), Txt("Info/" + InfoName(*h)));
         ash::Image* picture = ah->infoMenuHumanImage.Get();
         if (picture) InstantiateCloneForInfo(obj, picture->gameObject());
@@ -276,6 +296,7 @@ void GameMenuHandler::InfoRayCast() {
         if (!z) return;
         infoMenuActive = true;
         ShowObj(ah->infoMenuZombie.Get(), true);
+        CaptionRows(ah->infoMenuZombie.Get(), {"Hunger", "Attack", "Speed"});
         SetText(ah->infoMenuZombieName.Get(), Txt("Info/" + z->zombieName));
         ash::Image* picture = ah->infoMenuZombieImage.Get();
         if (picture) InstantiateCloneForInfo(obj, picture->gameObject());
