@@ -97,6 +97,21 @@ bool BuildGameScene(int buildIndex) {
     return true;
 }
 
+// The run's first scene, loaded at once. A level asked for by number is the one being played
+// whatever level the save is at: the manager counts from it (the heads-up level number, the next
+// level) as it does from a level reached in play.
+bool LoadFirstScene(int index) {
+    StartingRun() = true;
+    bool ok = ash::SceneManager::LoadSceneNow(index);
+    StartingRun() = false;
+    if (GameManagerScript* gm = GameManagerScript::instance(); ok && gm && index >= 1 && gm->level != index) {
+        gm->level = index;
+        if (ash::GameObject* label = ash::GameObject::Find("Canvas/LevelText/Text"))
+            if (auto* text = label->GetComponent<ash::Text>()) text->text = std::to_string(index);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int PlayableLevelBefore(int level) {
@@ -197,20 +212,14 @@ bool StartRun(int level, const std::string& levelFile) {
             return false;
         }
         Override() = LevelFileOverride{index, levelFile};
-        StartingRun() = true;
-        bool ok = ash::SceneManager::LoadSceneNow(index);
-        StartingRun() = false;
-        return ok;
+        return LoadFirstScene(index);
     }
     if (level >= kSceneCount) {
         ash::Debug::Log("level " + std::to_string(level) + " does not exist: levels are 1 to " +
                         std::to_string(kSceneCount - 1));
         return false;
     }
-    StartingRun() = true;
-    bool ok = ash::SceneManager::LoadSceneNow(level < 0 ? 0 : level);
-    StartingRun() = false;
-    return ok;
+    return LoadFirstScene(level < 0 ? 0 : level);
 }
 
 RunOutcome CurrentOutcome() {
