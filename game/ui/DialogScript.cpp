@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIModel.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
@@ -69,6 +70,8 @@ void DialogScript::Dialog(const Obj& person, const std::string& text) {
     // like the frame around it (the text stays empty).
     if (!copy->GetComponent<ash::RectTransform>()) copy->AddComponent<ash::RectTransform>();
     copy->AddComponent<ash::Text>();
+    // The renderer draws it in the frame, lit on its own, and leaves it out of the level's view.
+    copy->AddComponent<ash::UIModel>();
     if (dialogImage) copy->transform()->SetParent(dialogImage->transform(), false);
     copy->transform()->SetLocalPosition(ash::Vector3(0, 0, kPortraitDepth));
     if (auto* rt = copy->GetComponent<ash::RectTransform>()) rt->anchoredPosition = ash::Vector2(0, kPortraitDrop);

@@ -32,8 +32,10 @@ public:
     ash::Ref<AssetsHolder> AH;
 
     // Where the portrait copy is made (out of the level's sight) and how it is posed, in the frame's
-    // space: turned three-quarters to the viewer and scaled from metres to canvas units.
-    static constexpr float kCloneRotX = -71.0f, kCloneRotY = 161.0f, kCloneRotZ = 18.0f;
+    // space: turned three-quarters to the viewer, seen a little from above (the interface draws it
+    // facing the screen, not through the level's tilted camera), and scaled from metres to canvas
+    // units.
+    static constexpr float kCloneRotX = 12.0f, kCloneRotY = 161.0f, kCloneRotZ = 0.0f;
     static constexpr float kPortraitScale = 120.0f;
     static constexpr float kPortraitDepth = -5.0f;
     static constexpr float kPortraitDrop = -85.0f;  // canvas units below the frame's centre

@@ -445,6 +445,17 @@ ash::Routine GameMenuHandler::DrinkingSoundWatch(ash::Ref<PlayerScript> player) 
     }
 }
 
+void GameMenuHandler::LateUpdate() {
+    AssetsHolder* ah = Assets();
+    if (!ah) return;
+    for (const auto& counter : ah->bulletsValue) {
+        ash::Text* t = counter.Get();
+        ash::Transform* parent = t ? t->transform()->parent() : nullptr;
+        if (ash::GameObject* back = parent ? ChildNamed(parent->gameObject(), "CounterBack") : nullptr)
+            if (back->activeSelf() == t->text.empty()) back->SetActive(!t->text.empty());
+    }
+}
+
 // ---- click sounds
 
 void GameMenuHandler::MainMenuButtonSound() { Play(&SoundManager::UISounds, 0, 1.0f); }

@@ -111,6 +111,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Each bullet counter's dark backing shows while the counter shows a number.
+    void LateUpdate() override;
 
 private:
     ash::Routine WeaponButtonsAppear();

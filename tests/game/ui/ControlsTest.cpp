@@ -274,6 +274,24 @@ TEST_F(Controls, NoRunMakesTheSurvivorWalkAndChangesTheStick) {
     EXPECT_TRUE(player->anim->GetBool("isRunning"));
 }
 
+TEST_F(Controls, TapsOnTheTogglesSwitchThem) {
+    auto tap = [this](ash::GameObject* g) {
+        ash::Vector2 c[4];
+        g->GetComponent<ash::RectTransform>()->GetScreenCorners(c);
+        const ash::Vector2 at = (c[0] + c[2]) * 0.5f;
+        ash::Input::PointerButton(0, true, at);
+        Frames(1);
+        ash::Input::PointerButton(0, false, at);
+        Frames(1);
+    };
+    tap(ah->noRunToggleObj.Get());
+    EXPECT_TRUE(player->noRun);
+    ASSERT_TRUE(player->isLightSourceOn);
+    tap(ah->lightSourceToggleObj.Get());
+    EXPECT_FALSE(player->isLightSourceOn);
+    EXPECT_FALSE(Light()->activeSelf());
+}
+
 // ---- alcohol
 
 TEST_F(Controls, DrinkingLocksTheControlsThenGivesCriticalBlowsAndArmour) {
