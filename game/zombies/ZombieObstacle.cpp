@@ -59,6 +59,22 @@ ash::GameObject* ObstacleOf(ash::Collider* c) {
     return g->GetComponent<FurnitureScript>() ? g : nullptr;
 }
 
+// Where a door leaf is to be hit: the middle of its colliders. The leaf object itself sits on
+// its hinge, at the edge of the doorway, and a zombie facing that would swing at the wall.
+Vector3 DoorMiddle(ash::GameObject* leaf) {
+    bool any = false;
+    Vector3 lo, hi;
+    for (ash::Collider* c : leaf->GetComponentsInChildren<ash::Collider>()) {
+        if (c->isTrigger()) continue;
+        Vector3 a, b;
+        c->GetWorldBounds(a, b);
+        lo = any ? Vector3::Min(lo, a) : a;
+        hi = any ? Vector3::Max(hi, b) : b;
+        any = true;
+    }
+    return any ? (lo + hi) * 0.5f : leaf->transform()->position();
+}
+
 // Whether a hit animation is playing or fading in, so that its "animDone" event is still to come.
 bool Swinging(ash::Animator* a) {
     if (!a || !a->enabled()) return false;
@@ -139,6 +155,7 @@ void ZombieScript::StartObstacleBreak() {
     StopAgent(true);
     StopAllMovingAnims();
     obstaclePos = target->transform()->position();
+    doorAim_ = target->CompareTag("door") ? DoorMiddle(target) : obstaclePos;
     ash::Animator* a = anim.Get();
     // A swing cut short (a knock-down mid-blow) never sent its "animDone"; without this the zombie
     // would wait for it forever.
@@ -167,7 +184,7 @@ void ZombieScript::UpdateObstacleBreak() {
     if (!target) return EndObstacleBreak();  // gone, perhaps broken by another zombie
     DoorScript* door = target->CompareTag("door") ? target->GetComponent<DoorScript>() : nullptr;
     const Vector3 at = target->transform()->position();
-    if (door && door->lockStrength > 0.0f) RotateToDir(GetDirectionZeroY(at));
+    if (door && door->lockStrength > 0.0f) RotateToDir(GetDirectionZeroY(doorAim_));
 
     if (animHit == "animDone") {
         if (Vector3::Distance(at, obstaclePos) > kShoved ||

@@ -288,6 +288,8 @@ private:
     // Scratch lists of the obstacle probe.
     std::vector<ash::Collider*> probeHits_;
     std::vector<Obj> probeCandidates_;
+    // Where a locked door being hit is faced: the middle of its leaf, taken when the hitting starts.
+    ash::Vector3 doorAim_;
 };
 
 const char* ToName(ZombieScript::State s);

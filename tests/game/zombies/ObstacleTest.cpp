@@ -153,6 +153,10 @@ TEST_P(LockedDoorChaseTest, TwoOrThreeBlowsBreakTheLockAndTheZombieWalksThrough)
         EXPECT_LE(locks[i - 1] - locks[i], 2.0f + 1e-4f);
     }
     EXPECT_EQ(thudsBefore, blows - 1) << "a thud for every blow but the last";
+    // It hit the leaf, facing its middle rather than the hinge at the doorway's edge.
+    Vector3 toMiddle = Vector3{0.5f, 0.0f, 2.0f} - z->transform()->position();
+    toMiddle.y = 0.0f;
+    EXPECT_LT(Vector3::Angle(z->transform()->forward(), toMiddle), 10.0f);
     EXPECT_EQ(hooks->lockBreaks, 1);
     EXPECT_EQ(hooks->puffs, blows);
     EXPECT_LE(door->lockStrength, 0.0f);
