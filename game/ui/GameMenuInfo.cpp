@@ -59,8 +59,10 @@ const ash::Vector3 kCloneEuler{15.0f, 161.0f, 0.0f};
 const ash::Vector3 kCloneLocalPosition{0.0f, 0.0f, -45.0f};
 const ash::Vector2 kCloneAnchoredPosition{0.0f, -174.0f};
 constexpr float kCloneScale = 200.0f;
-// A dead character lies in its last death pose, turned to show it.
-const ash::Vector3 kDeadCloneEuler{19.0f, 180.0f, 0.0f};
+// A dead character lies in its last death pose, seen from above with the head up, centred in the
+// picture (the pose lies about the feet's spot).
+const ash::Vector3 kDeadCloneEuler{70.0f, 180.0f, 0.0f};
+const ash::Vector2 kDeadCloneAnchoredPosition{0.0f, 0.0f};
 // The light made over the portrait in dark levels.
 const ash::Vector3 kInfoFlashlightAt{3.84f, 16.3f, -0.493f};
 const ash::Vector3 kInfoFlashlightEuler{71.0f, 0.0f, 0.0f};
@@ -385,6 +387,7 @@ void GameMenuHandler::InstantiateCloneForInfo(ash::GameObject* obj, ash::GameObj
     if (dead) {
         if (auto* anim = copy->GetComponent<ash::Animator>()) anim->Play("Death A immediate", 0, 1.0f);
         copy->transform()->SetLocalEulerAngles(kDeadCloneEuler);
+        if (auto* rt = copy->GetComponent<ash::RectTransform>()) rt->anchoredPosition = kDeadCloneAnchoredPosition;
     }
 
     // 5. Dark levels light the portrait.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -172,6 +173,20 @@ TEST_F(InfoPanel, TapOnZombieOpensItsPanelWithItsBarsAndPortrait) {
     // The inner picture shows only over a dead zombie.
     auto* inner = ah->infoMenuZombieImage->transform()->Find("Image")->gameObject()->GetComponent<ash::Image>();
     EXPECT_FALSE(inner->enabled());
+}
+
+TEST_F(InfoPanel, DeadZombiePanelShowsTheMarkAndTheBodyLyingAsItFell) {
+    Start(0);
+    zombie->isDead = true;
+    zombie->gameObject()->tag = "zombieBody";
+    Tap(zombie->gameObject(), 0.3f);
+    ASSERT_TRUE(Open(ah->infoMenuZombie));
+    auto* inner = ah->infoMenuZombieImage->transform()->Find("Image")->gameObject()->GetComponent<ash::Image>();
+    EXPECT_TRUE(inner->enabled());
+    ASSERT_TRUE(menu->clone);
+    auto* anim = menu->clone->GetComponent<ash::Animator>();
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Death A immediate");
 }
 
 TEST_F(InfoPanel, TapOnPersonOpensTheHumanPanelWithProtectionSpeedAndWeapon) {
