@@ -306,7 +306,9 @@ ash::Routine GameMenuHandler::SceneFadeRoutine(bool fadeIn, float time) {
     }
     ash::Ref<ash::Text> caption;
     if (ash::GameObject* episode = ChildNamed(image->gameObject(), "EpisodeText"); episode && episode->activeSelf()) {
-        // The caption stands one real second on a held world before the picture fades.
+        // The caption stands one real second on a held world before the picture fades; a fade
+        // from black shows it on black from the first frame.
+        if (!fadeIn) image->color = ash::Color(0, 0, 0, 1);
         ash::Time::timeScale = kCaptionTimeScale;
         caption = episode->GetComponent<ash::Text>();
         co_await ash::WaitForSeconds{kCaptionTimeScale};

@@ -182,7 +182,6 @@ TEST_F(ControlsPictures, EpisodeCaptionOnBlack) {
     ash::Image* fade = ah->sceneFadeImage.Get();
     ash::GameObject* caption = fade->transform()->Find("EpisodeText")->gameObject();
     caption->GetComponent<ash::Text>()->text = game::Txt("UI/EpisodeNum", 1);
-    fade->color = ash::Color(0, 0, 0, 1);
     caption->SetActive(true);
     gm->GMH->SceneFadeOut(false, 2.0f);
     Frames(30);

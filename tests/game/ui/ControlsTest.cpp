@@ -198,6 +198,48 @@ TEST_F(Controls, APressOnTheScreenClosesThePopUpAFifthOfASecondLater) {
     EXPECT_FALSE(PopUp(3)->activeSelf());
 }
 
+// ---- click sounds
+
+struct ClickCase {
+    const char* name;
+    const char* button;  // under "Canvas"
+    size_t sound;        // UISounds index
+};
+
+class ClickSound : public Controls, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickSound, TheCanvasButtonClicks) {
+    ash::Transform* t = ash::GameObject::Find("Canvas")->transform()->Find(GetParam().button);
+    ASSERT_TRUE(t);
+    t->gameObject()->GetComponent<ash::Button>()->Press();
+    EXPECT_TRUE(Sounding(Sound().UISounds[GetParam().sound]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ClickSound,
+                         ::testing::Values(ClickCase{"MainMenu", "MainMenuButton", 0}, ClickCase{"Restart", "RestartMenuButton", 1},
+                                           ClickCase{"Shop", "ShopMenuButton", 1}, ClickCase{"Weapon", "WeaponButton", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Controls, ClickSoundsPlayAtTheirVolumes) {
+    auto* audio = ash::Engine::Get().FindSubsystem<ash::AudioSystem>();
+    auto* out = dynamic_cast<ash::SilentAudioBackend*>(&audio->backend());
+    ASSERT_TRUE(out);
+    auto gainOf = [&](const ash::AudioClipPtr& clip) {
+        for (const auto& [id, v] : out->voices())
+            if (v.clip == clip) return v.params.gain;
+        return -1.0f;
+    };
+    menu->MainMenuButtonSound();
+    menu->ButtonClickSound();
+    menu->SliderClickSound();
+    menu->WeaponClickSound();
+    const float master = Sound().masterSoundVolume;
+    EXPECT_NEAR(gainOf(Sound().UISounds[0]), master * 1.0f, 1e-4f);
+    EXPECT_NEAR(gainOf(Sound().UISounds[1]), master * 0.6f, 1e-4f);
+    EXPECT_NEAR(gainOf(Sound().UISounds[2]), master * 1.0f, 1e-4f);
+    EXPECT_NEAR(gainOf(Sound().UISounds[3]), master * 1.0f, 1e-4f);
+}
+
 // ---- light toggle
 
 struct LightCase {

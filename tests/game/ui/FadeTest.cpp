@@ -77,9 +77,8 @@ TEST_F(Fade, ToBlackAtRateTwoTakesHalfASecond) {
 }
 
 TEST_F(Fade, AnEpisodeCaptionHoldsTheGameOneRealSecondBeforeTheFade) {
-    // As a level starts: black, with the episode caption on.
+    // As an episode's first level starts: the caption on, the picture not yet faded.
     Seconds(1.0f);
-    Image()->color = ash::Color(0, 0, 0, 1);
     Caption()->SetActive(true);
     GM()->GMH->SceneFadeOut(false, 2.0f);
     EXPECT_FLOAT_EQ(ash::Time::timeScale, 0.001f);
