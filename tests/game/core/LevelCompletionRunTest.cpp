@@ -21,6 +21,7 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
+#include "game/humans/PlayerScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
 #include "engine/physics/BoxCollider.h"
@@ -160,6 +161,26 @@ TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
                        << (jason ? jason->transform()->position().x : 0) << ", "
                        << (jason ? jason->transform()->position().z : 0) << ") after " << ash::Time::time << " s";
     std::ofstream(ScriptedRunFile()) << out.str();
+}
+
+// Each level can be won: the survivor who has the key and steps up to the exit door gets out.
+TEST_P(UntouchedLevel, KeyThenExitDoorWins) {
+    ASSERT_TRUE(game::StartRun(GetParam(), ""));
+    Frames(2);
+    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    ash::GameObject* key = ash::GameObject::Find("Enviroment/Key");
+    ash::GameObject* door = ash::GameObject::Find("Enviroment/ExitDoor");
+    ASSERT_TRUE(jason && key && door);
+    auto moveTo = [&](ash::Vector3 p) {
+        p.y = 0;
+        jason->transform()->SetPosition(p);
+        Frames(3);
+    };
+    moveTo(key->transform()->position());
+    ASSERT_TRUE(jason->GetComponent<game::PlayerScript>()->haveKey) << "the key was not picked up";
+    moveTo(door->transform()->position() - door->transform()->forward() * 0.6f);
+    for (int f = 0; f < 60 * 6 && !Won(); ++f) Frames(1);
+    EXPECT_TRUE(Won()) << "the exit door did not let the survivor out";
 }
 
 class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
