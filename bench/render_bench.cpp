@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Overlay.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -68,6 +70,37 @@ BENCHMARK(BM_LevelFrame)
     ->Args({540, 960, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The same level at 1080 × 1920 with an info panel's portrait: a copy of the survivor drawn in the
+// overlay at 200 times size (every renderer is then checked against the overlay's models).
+void BM_LevelFrameWithPortrait(benchmark::State& state) {
+    if (!Display()) {
+        state.SkipWithError("no display with OpenGL 3.3 (run under xvfb-run)");
+        return;
+    }
+    ash::Engine::Reset();
+    ash::InstallRendering(false);
+    sample::Level level = sample::Build(false, 0, 59);
+    ash::GameObject* portrait = ash::Instantiate(*level.survivors[0]);
+    portrait->transform()->SetLocalScale({200, 200, 200});
+    portrait->transform()->SetLocalEulerAngles({15, 161, 0});
+    for (int i = 0; i < 3; ++i) ash::Engine::Get().Frame(kFrame);
+    ash::RenderSystem* rs = ash::RenderSystem::Get();
+    ash::OverlayImage img;
+    for (auto _ : state) {
+        ash::Engine::Get().Frame(kFrame);
+        ash::OverlayModel m;
+        m.root = portrait->instanceId();
+        m.pivot = {300, 1200};
+        ash::Overlay::AddModel(m);
+        rs->RenderToImage(1080, 1920, img);
+        ash::Overlay::Clear();
+    }
+    if (const char* keep = std::getenv("ASHFALLOW_BENCH_PICTURE")) ash::WritePng(keep, img);
+    state.counters["drawCalls"] = rs->stats().drawCalls;
+    ash::Engine::Reset();
+}
+BENCHMARK(BM_LevelFrameWithPortrait)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same frame without drawing: what the engine and the game's own components cost (posing 61
 // characters, rebuilding 60 cone meshes, the frame's phases).
