@@ -22,6 +22,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/humans/PlayerScript.h"
+#include "game/persistence/PrefKeys.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
 #include "engine/physics/BoxCollider.h"
@@ -181,6 +182,39 @@ TEST_P(UntouchedLevel, KeyThenExitDoorWins) {
     moveTo(door->transform()->position() - door->transform()->forward() * 0.6f);
     for (int f = 0; f < 60 * 6 && !Won(); ++f) Frames(1);
     EXPECT_TRUE(Won()) << "the exit door did not let the survivor out";
+}
+
+// Level 3 lost and restarted from its own menu: the steered survivor's death opens the lost menu;
+// its button reloads the level, where the zombies carry the coins they carried the first time.
+TEST_F(AuthoredLevel, DeathOnLevelThreeOpensTheLostMenuAndRestartKeepsTheCoinDrops) {
+    ASSERT_TRUE(game::StartRun(3, ""));
+    Frames(2);
+    auto* gm = game::GameManagerScript::instance();
+    ASSERT_TRUE(gm && gm->AH && gm->AH->lostMenuObj);
+    ASSERT_FALSE(gm->commonList.empty());
+    std::vector<int> drops;
+    for (size_t i = 0; i < gm->commonList.size(); ++i) drops.push_back(game::PrefKeys::GetRnd(static_cast<int>(i)));
+    const int handle = ash::SceneManager::GetActiveScene().handle;
+
+    // The end of a lost fight: dead, and the death animation's last event.
+    auto* jason = ash::GameObject::Find("Characters/PlayerJason")->GetComponent<game::PlayerScript>();
+    jason->isDead = true;
+    jason->DeathAnimDone();
+    Frames(2);
+    ASSERT_TRUE(gm->AH->lostMenuObj->activeSelf()) << "no lost menu";
+    EXPECT_TRUE(gm->playerIsDead);
+
+    ash::GameObject::Find("Canvas/LostMenu/OkButton")->GetComponent<ash::Button>()->Press();
+    for (int f = 0; f < 60 * 3 && ash::SceneManager::GetActiveScene().handle == handle; ++f) Frames(1);
+    Frames(2);
+    EXPECT_NE(ash::SceneManager::GetActiveScene().handle, handle) << "the level was not reloaded";
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 3);
+    EXPECT_FALSE(gm->playerIsDead);
+    EXPECT_EQ(game::PrefKeys::levelRun.Get(), 2);
+    ASSERT_EQ(gm->commonList.size(), drops.size());
+    for (size_t i = 0; i < drops.size(); ++i) EXPECT_EQ(game::PrefKeys::GetRnd(static_cast<int>(i)), drops[i]) << i;
+    EXPECT_FALSE(gm->AH->lostMenuObj->activeSelf());
+    EXPECT_EQ(Faults(), "");
 }
 
 class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
