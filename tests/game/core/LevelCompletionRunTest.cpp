@@ -294,6 +294,31 @@ TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
     }
 }
 
+// The next start after that: the loader opens the saved level 4, which shows its panel too, and
+// the way back leaves the save at level 3 for a run that has no game manager yet.
+TEST_F(AuthoredLevel, LoaderOpeningANotBuiltSavedLevelShowsThePanelAndLeadsBack) {
+    ASSERT_TRUE(game::StartRun(3, ""));
+    auto* gm = game::GameManagerScript::instance();
+    ASSERT_TRUE(gm && gm->GMH);
+    gm->GMH->NextLevelButton();
+    Seconds(1.0f);
+    ASSERT_EQ(gm->SaveGameFile()->level, 4);
+    ash::DestroyImmediate(gm->gameObject());  // as a new start of the program finds it: no manager
+    ASSERT_FALSE(game::GameManagerScript::instance());
+
+    ASSERT_TRUE(game::StartRun(-1, ""));
+    Frames(3);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 4);
+    ash::GameObject* back = ash::GameObject::Find("MissingLevelCanvas/Panel/BackButton");
+    ASSERT_TRUE(back) << "the loader's level 4 shows no panel";
+    back->GetComponent<ash::Button>()->Press();
+    Frames(3);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 3);
+    ASSERT_TRUE(game::GameManagerScript::instance());
+    EXPECT_EQ(game::GameManagerScript::instance()->level, 3);
+    EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 3);
+}
+
 TEST_F(AuthoredLevel, PlayableLevelBeforeSkipsLevelsWithoutFiles) {
     EXPECT_EQ(game::PlayableLevelBefore(4), 3);
     EXPECT_EQ(game::PlayableLevelBefore(10), 6);
