@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentPath.h"
@@ -216,6 +219,34 @@ TEST_F(AuthoredLevel, DeathOnLevelThreeOpensTheLostMenuAndRestartKeepsTheCoinDro
     EXPECT_FALSE(gm->AH->lostMenuObj->activeSelf());
     EXPECT_EQ(Faults(), "");
 }
+
+// An exit in any outer wall is turned to face the room it opens from.
+struct ExitWall {
+    const char* label;
+    std::vector<std::string> map;
+};
+class ExitDoorFacing : public AuthoredLevel, public ::testing::WithParamInterface<ExitWall> {};
+
+TEST_P(ExitDoorFacing, FrontFacesTheRoom) {
+    nlohmann::json level{{"map", GetParam().map}};
+    std::string file = TempDir() + "/exit.json";
+    std::ofstream(file) << level.dump();
+    ASSERT_TRUE(game::StartRun(1, file));
+    ash::GameObject* door = ash::GameObject::Find("Enviroment/ExitDoor");
+    ASSERT_TRUE(door);
+    ash::Vector3 toRoom = ash::GameObject::Find("Characters/PlayerJason")->transform()->position() - door->transform()->position();
+    toRoom.y = 0;
+    EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), toRoom.normalized()), -0.5f)
+        << "forward " << door->transform()->forward().x << ", " << door->transform()->forward().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, ExitDoorFacing,
+    ::testing::Values(ExitWall{"far", {"##XX##", "#....#", "#.J..#", "#....#", "######"}},
+                      ExitWall{"near", {"######", "#....#", "#.J..#", "#....#", "##XX##"}},
+                      ExitWall{"left", {"######", "X....#", "X.J..#", "#....#", "######"}},
+                      ExitWall{"right", {"######", "#....X", "#.J..X", "#....#", "######"}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
 
