@@ -150,6 +150,13 @@ void HumanScript::Awake() {
     fill(lightSourceObjs, left, {"Lighter", "Flashlight", "Lantern"});
     if (ash::Transform* c = transform()->Find("MainCollider"))
         mainCollider = c->gameObject()->GetComponent<ash::CapsuleCollider>();
+    // Characters dressed from the model library carry the head and back bones by these names.
+    if (!headObj)
+        if (ash::Transform* h = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head"))
+            headObj = h->gameObject();
+    if (!torso)
+        if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
+            torso = b->gameObject();
     if (ash::Transform* container = HeadContainer()) {
         for (ash::Transform* child : container->children()) {
             if (child->gameObject()->activeSelf()) {

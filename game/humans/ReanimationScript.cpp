@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -46,6 +47,22 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     ash::Ref<ash::Animator> anim = human->anim;
     ash::Ref<ash::CapsuleCollider> mainCollider = human->mainCollider;
     ash::Ref<ash::GameObject> viewMesh = human->viewMeshFilter;
+    // The character's own bones, where the zombie kinds keep their cone, back and head.
+    auto child = [dead](const char* path) -> ash::GameObject* {
+        ash::Transform* t = dead->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    };
+    if (auto* v = child("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head/ViewVisualization")) viewMesh = v;
+    if (auto* t = child("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"); t && !torso) torso = t;
+    if (auto* h = child("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head"); h && !headObj) headObj = h;
+    // The pose it lies in, which the zombie's controller takes over at its last frame.
+    const char* deathState = nullptr;
+    if (ash::Animator* a = anim.Get())
+        for (const char* st : {"Death A", "Death B", "Death C", "Death D"})
+            if (a->GetCurrentAnimatorStateInfo(0).IsName(st)) {
+                deathState = st;
+                break;
+            }
     if (auto* t = torso.Get()) t->layer = 0;
     ash::DestroyImmediate(human);
 
@@ -69,6 +86,9 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     z->torso = torso;
     z->headObj = headObj;
     z->anim = anim;
+    if (ash::Animator* a = anim.Get()) {
+        if (a->SetController(std::string_view("Z_AnimController")) && deathState) a->Play(deathState, 0, 1.0f);
+    }
     z->mainCollider = mainCollider;
     z->animHit = "animDone";
     const int baseHealth = tmpl ? tmpl->health : 10;
