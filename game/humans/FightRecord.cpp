@@ -5,6 +5,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
@@ -131,6 +132,20 @@ int FightRecord::CoinsCarried(const ash::GameObject* zombie) const {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].Get() == zombie) return PrefKeys::GetRnd(static_cast<int>(i));
     return 0;
+}
+
+ash::GameObject* FightRecord::AttackArrow() {
+    if (GameManagerScript* gm = GameManagerScript::instance())
+        if (AssetsHolder* ah = gm->AH.Get()) return ah->attackArrowObj.Get();
+    // Hidden between fights, so looked up under the canvas rather than among the active objects.
+    ash::GameObject* canvas = ash::GameObject::Find("Canvas");
+    ash::Transform* t = canvas ? canvas->transform()->Find("AttackArrow") : nullptr;
+    return t ? t->gameObject() : nullptr;
+}
+
+void FightRecord::SetPlayerAttacked(bool on) {
+    playerAttacked = on;
+    if (GameManagerScript* gm = GameManagerScript::instance()) gm->playerAttacked = on;
 }
 
 int KillScore(const std::string& zombieName) {

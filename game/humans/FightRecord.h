@@ -65,6 +65,10 @@ public:
     // Coins the zombie carries: the preference "rnd" + its first index in the level's list of
     // characters; 0 when it is not listed.
     virtual int CoinsCarried(const ash::GameObject* zombie) const;
+    // The pulsing arrow over the attack button while the steered survivor is held, or null.
+    virtual ash::GameObject* AttackArrow();
+    // The steered survivor is held: taps on the level open no information panel meanwhile.
+    virtual void SetPlayerAttacked(bool on);
 
     int zombiesKilled = 0;
     int zombiesKilledToAdd = 0;
@@ -75,6 +79,7 @@ public:
     bool lowPerformance = false;
     int rebakes = 0;
     int infoMenuResets = 0;
+    bool playerAttacked = false;
     std::vector<ash::Ref<ash::GameObject>> commonList;
 
 protected:

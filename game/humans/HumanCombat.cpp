@@ -122,11 +122,19 @@ ash::Routine HumanScript::FightingRoutine() {
     InstantiateHealthbar();
     HumanHost& host = HumanHost::Get();
     const bool steered = host.Player() == gameObject();
+    FightRecord& record = FightRecord::Get();
+    ash::Ref<ash::GameObject> arrow;
     if (steered) {
+        record.SetPlayerAttacked(true);
         if (host.UnlockingDoor()) {
             host.SetUnlockingDoor(false);
             host.SetDisableInput(false);
             host.SetButtonsActive(true);
+        }
+        arrow = record.AttackArrow();
+        if (ash::GameObject* a = arrow.Get()) {
+            a->transform()->SetLocalScale({0.3f, 0.3f, 0.3f});
+            a->SetActive(true);
         }
     }
     scale = 0.0f;
@@ -140,6 +148,7 @@ ash::Routine HumanScript::FightingRoutine() {
             scale += growArrow ? dt * 5.0f : -dt * 5.0f;
             if (scale > 1.0f) growArrow = false;
             if (scale < 0.3f) growArrow = true;
+            if (ash::GameObject* a = arrow.Get()) a->transform()->SetLocalScale({scale, scale, scale});
         }
         ash::GameObject* zombieObj = attacker.Get();
         ZombieScript* z = zombieObj ? zombieObj->GetComponent<ZombieScript>() : nullptr;
@@ -166,6 +175,8 @@ ash::Routine HumanScript::FightingRoutine() {
                 if (steered) {
                     host.SetDisableInput(true);
                     host.SetButtonsActive(false);
+                    if (ash::GameObject* a = arrow.Get()) a->SetActive(false);
+                    record.SetPlayerAttacked(false);
                 }
                 isDead = true;
             }
@@ -204,6 +215,11 @@ void HumanScript::EndFight() {
     if (auto* bar = healthBar.Get()) ash::Destroy(bar);
     healthBar = nullptr;
     StopAllAttackAnims();
+    if (HumanHost::Get().Player() == gameObject()) {
+        FightRecord& record = FightRecord::Get();
+        if (ash::GameObject* a = record.AttackArrow()) a->SetActive(false);
+        record.SetPlayerAttacked(false);
+    }
 }
 
 ash::Routine HumanScript::AttackRoutine() {

@@ -2,6 +2,8 @@
 // skins of the bite and the rising, blood, and what a fallen survivor leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/content/Content.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
@@ -116,6 +118,39 @@ TEST_F(DeathBiteTest, BiteTakesOnePointTwoSecondsThenPalesTheFaceAndTheZombieSta
     EXPECT_LE(h->splattersMade, 3);
     Seconds(3.0f);
     EXPECT_NE(h->healthBar.Get(), nullptr) << "the bar stays over the body";
+}
+
+TEST_F(DeathBiteTest, SteeredSurvivorHeldSeesThePulsingArrowUntilTheZombieIsKnockedDown) {
+    ash::GameObject* arrow = ash::GameObject::Create("AttackArrow", ash::GameObject::Find("Canvas")->transform());
+    arrow->AddComponent<ash::RectTransform>();
+    arrow->SetActive(false);
+    ZombieScript* z = nullptr;
+    HumanScript* h = Held(z, 10.0f);
+    host->player = h->gameObject();
+    h->StopAllCoroutines();  // the grab ran before the person was steered: start the fight again
+    h->attacked = true;
+    h->StartCoroutine(h->FightingRoutine());
+    Frames(1);
+    EXPECT_TRUE(arrow->activeSelf());
+    EXPECT_TRUE(record->playerAttacked);
+    Frames(30);  // it grows from nothing first, then pulses
+    float smallest = 10.0f, largest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        smallest = std::min(smallest, arrow->transform()->localScale().x);
+        largest = std::max(largest, arrow->transform()->localScale().x);
+    }
+    EXPECT_GT(largest, 0.95f);
+    EXPECT_LT(smallest, 0.4f);
+    EXPECT_GE(smallest, 0.2f);
+    h->weaponType = "fight";
+    h->critChance = 0.0f;
+    h->attackPower = 1000.0f;  // the blow knocks down
+    h->animHit = "right";
+    h->ResolveHit();
+    EXPECT_FALSE(arrow->activeSelf());
+    EXPECT_FALSE(record->playerAttacked);
+    EXPECT_EQ(h->healthBar.Get(), nullptr);
 }
 
 struct SkinCase {
