@@ -184,8 +184,9 @@ TEST_P(DeathSkinTest, BiteAndRisingStagesTintHeadAndBodyFromTheTable) {
     Seconds(20.0f * 0.4f);
     if (*c.stage2) EXPECT_EQ(Skin(h->bodyModel), c.stage2);
     ash::Ref<ash::GameObject> head = h->headModel;
+    ash::Ref<ash::GameObject> body = h->gameObject();
     Seconds(3.5f);
-    ASSERT_EQ(h->gameObject()->GetComponent<HumanScript>(), nullptr) << "risen";
+    ASSERT_EQ(body->GetComponent<HumanScript>(), nullptr) << "risen";
     EXPECT_EQ(Skin(head), c.risen);
 }
 
