@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
@@ -146,6 +147,12 @@ ash::GameObject* FightRecord::AttackArrow() {
 void FightRecord::SetPlayerAttacked(bool on) {
     playerAttacked = on;
     if (GameManagerScript* gm = GameManagerScript::instance()) gm->playerAttacked = on;
+}
+
+void FightRecord::ShowBullets(int bullets) {
+    if (GameManagerScript* gm = GameManagerScript::instance())
+        if (AssetsHolder* ah = gm->AH.Get(); ah && !ah->bulletsValue.empty())
+            if (ash::Text* t = ah->bulletsValue[0].Get()) t->text = std::to_string(bullets);
 }
 
 int KillScore(const std::string& zombieName) {

@@ -69,6 +69,8 @@ public:
     virtual ash::GameObject* AttackArrow();
     // The steered survivor is held: taps on the level open no information panel meanwhile.
     virtual void SetPlayerAttacked(bool on);
+    // The steered survivor's shots left, on the weapon button.
+    virtual void ShowBullets(int bullets);
 
     int zombiesKilled = 0;
     int zombiesKilledToAdd = 0;

@@ -261,6 +261,7 @@ ash::Routine HumanScript::AttackRoutine() {
             ZombieWorld::Get().AddGunshotNoiseToList(gameObject(), loudness);
             MuzzleFlash(revolver, silenced);
             ammo -= 1;
+            if (host.Player() == gameObject()) FightRecord::Get().ShowBullets(ammo);
         }
     } else {
         const bool melee = weaponType == "melee";
