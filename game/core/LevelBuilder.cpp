@@ -66,11 +66,31 @@ json* PlaceNode(std::vector<json>& roots, const std::string& path, const std::st
 }
 
 // Sets "Type.field" on an expanded node when it carries that component; false when it does not.
+// "Child/Path:Type.field" sets it on that descendant of the node (a door's lock lives on its leaf).
 bool Bind(json& node, const std::string& binding, const json& value) {
-    size_t dot = binding.find('.');
+    json* target = &node;
+    std::string rest = binding;
+    if (size_t colon = binding.find(':'); colon != std::string::npos) {
+        rest = binding.substr(colon + 1);
+        const std::string path = binding.substr(0, colon);
+        size_t at = 0;
+        while (target && at <= path.size()) {
+            size_t slash = path.find('/', at);
+            std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+            json* found = nullptr;
+            if (target->contains("children"))
+                for (auto& c : (*target)["children"])
+                    if (c.value("name", "") == part) found = &c;
+            target = found;
+            if (slash == std::string::npos) break;
+            at = slash + 1;
+        }
+        if (!target) return false;
+    }
+    size_t dot = rest.find('.');
     if (dot == std::string::npos) return false;
-    std::string type = binding.substr(0, dot), field = binding.substr(dot + 1);
-    for (auto& c : node["components"])
+    std::string type = rest.substr(0, dot), field = rest.substr(dot + 1);
+    for (auto& c : (*target)["components"])
         if (c["type"] == type) {
             c[field] = value;
             return true;

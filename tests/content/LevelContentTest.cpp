@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
+#include "game/world/DoorScript.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -79,8 +81,20 @@ TEST_F(LevelContentTest, LevelFileBuildsTheStandardRootsInPlaceOfItsLevel) {
     ASSERT_TRUE(wall);
     EXPECT_TRUE(wall->GetComponent<ash::BoxCollider>());
     EXPECT_EQ(wall->tag, "wall");
-    // Four doors: two locked ones across, one across, one along the z axis.
-    EXPECT_EQ(ash::GameObject::Find("Enviroment/Doors")->transform()->children().size(), 4u);
+    // Four doors: two locked ones across, one across, one along the z axis. The lock lives on the
+    // leaf the zombies hit, so the kit's strength must reach that child, not the door's root.
+    ash::Transform* doors = ash::GameObject::Find("Enviroment/Doors")->transform();
+    EXPECT_EQ(doors->children().size(), 4u);
+    std::vector<float> locks;
+    for (auto* d : doors->children())
+        if (auto* leaf = d->Find("Leaf"))
+            if (auto* script = leaf->gameObject()->GetComponent<game::DoorScript>()) locks.push_back(script->lockStrength);
+    std::sort(locks.begin(), locks.end());
+    EXPECT_EQ(locks, (std::vector<float>{0.0f, 0.0f, 3.0f, 60.0f}));  // the kit's lock and the level's own
+    // Zombies see a living survivor by the "human" tag on its main collider.
+    ash::GameObject* body = ash::GameObject::Find("Characters/PlayerJason/MainCollider");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->tag, "human");
     EXPECT_FLOAT_EQ(At("Enviroment/Key").y, 0.5f);
 }
 
