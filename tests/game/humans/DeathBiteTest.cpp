@@ -6,6 +6,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -152,6 +153,58 @@ TEST_F(DeathBiteTest, SteeredSurvivorHeldSeesThePulsingArrowUntilTheZombieIsKnoc
     EXPECT_FALSE(record->playerAttacked);
     EXPECT_EQ(h->healthBar.Get(), nullptr);
 }
+
+struct DropCase {
+    bool twoPlayers;
+    bool steered;
+    bool keyDropped;
+};
+
+class DeathDropTest : public DeathBiteTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DeathDropTest, FallenSurvivorLeavesTheKeyOnlySteeredOnATwoSurvivorLevelAndAlwaysItsGun) {
+    const DropCase& c = GetParam();
+    BakeNavMesh();
+    auto pickup = [](const char* name, int bullets) {
+        ash::GameObject* t = ash::GameObject::CreateTemplate(name);
+        t->tag = "equipment";
+        t->AddComponent<game::EquipmentScript>()->bullets = bullets;
+        return ash::Ref<ash::GameObject>(t);
+    };
+    host->assets.pickUpObjTemplates.assign(26, {});
+    host->assets.pickUpObjTemplates[0] = pickup("Key", 0);
+    host->assets.pickUpObjTemplates[19] = pickup("Revolver", 6);
+    host->twoPlayers = c.twoPlayers;
+    ash::GameObject* g = ash::GameObject::Create("PlayerEmily");
+    g->SetActive(false);
+    g->AddComponent<ash::Rigidbody>()->SetKinematic(true);
+    auto* p = g->AddComponent<game::PlayerScript>();
+    g->SetActive(true);
+    p->torso = ash::GameObject::Create("Backpack_container", g->transform());
+    p->torso->transform()->SetLocalPosition({0, 0.3f, 0});
+    p->haveKey = true;
+    p->weapon = HumanScript::Weapon::Revolver;
+    p->bullets = {2, 0};
+    if (c.steered) host->player = g;
+    p->DeathAnimDone();
+    std::vector<std::string> drops;
+    for (ash::GameObject* d : ash::GameObject::FindGameObjectsWithTag("equipment")) {
+        drops.push_back(d->name);
+        EXPECT_FLOAT_EQ(d->transform()->position().y, 0.5f);
+        if (d->name.find("Revolver") != std::string::npos) EXPECT_EQ(d->GetComponent<game::EquipmentScript>()->bullets, 2);
+    }
+    auto has = [&](const char* n) {
+        return std::any_of(drops.begin(), drops.end(), [&](const std::string& d) { return d.find(n) != std::string::npos; });
+    };
+    EXPECT_EQ(has("Key"), c.keyDropped);
+    EXPECT_TRUE(has("Revolver"));
+    EXPECT_EQ(g->tag, "humanBody");
+    EXPECT_EQ(p->torso->layer, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeathDropTest,
+                         ::testing::Values(DropCase{true, true, true}, DropCase{true, false, false},
+                                           DropCase{false, true, false}));
 
 struct SkinCase {
     int lightMode;
