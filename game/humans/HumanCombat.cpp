@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/NoisePropagation.h"
@@ -45,6 +46,16 @@ void SetTorsoCollider(ash::GameObject* torso, bool on) {
 }
 
 ash::Vector3 Flat(ash::Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+// The throw-cola button takes no presses while the steered survivor is held; its count hides too.
+void ColaButtonDuringFight(bool held, bool hasCola) {
+    ash::GameObject* g = ash::GameObject::Find("Canvas/ThrowColaButton");
+    if (!g) return;
+    if (held && !g->activeInHierarchy()) return;
+    if (!held && !hasCola) return;
+    if (auto* b = g->GetComponent<ash::Button>()) b->interactable = !held;
+    if (ash::Transform* v = g->transform()->Find("ColaValue")) v->gameObject()->SetActive(!held);
+}
 
 ash::Image* ImageAt(ash::GameObject* root, const char* child) {
     ash::Transform* t = root ? root->transform()->Find(child) : nullptr;
@@ -131,6 +142,7 @@ ash::Routine HumanScript::FightingRoutine() {
             host.SetDisableInput(false);
             host.SetButtonsActive(true);
         }
+        ColaButtonDuringFight(true, false);
         arrow = record.AttackArrow();
         if (ash::GameObject* a = arrow.Get()) {
             a->transform()->SetLocalScale({0.3f, 0.3f, 0.3f});
@@ -219,6 +231,8 @@ void HumanScript::EndFight() {
         FightRecord& record = FightRecord::Get();
         if (ash::GameObject* a = record.AttackArrow()) a->SetActive(false);
         record.SetPlayerAttacked(false);
+        auto* p = dynamic_cast<PlayerScript*>(this);
+        ColaButtonDuringFight(false, p && p->cola > 0);
     }
 }
 
