@@ -29,6 +29,10 @@
 #include "game/ui/Localization.h"
 #include "tests/support/EngineFixture.h"
 
+// Opening a window in this program makes the system's D-Bus library (used by the window layer)
+// lose one buffer of its own; the leak checker is told to leave that library's allocations alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using game::GameManagerScript;
