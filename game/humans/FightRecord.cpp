@@ -149,6 +149,12 @@ void FightRecord::SetPlayerAttacked(bool on) {
     if (GameManagerScript* gm = GameManagerScript::instance()) gm->playerAttacked = on;
 }
 
+int FightRecord::KillsToAdd() const {
+    if (GameManagerScript* gm = GameManagerScript::instance())
+        if (GameMenuHandler* gmh = gm->GMH.Get()) return gmh->zombiesKilledToAdd;
+    return zombiesKilledToAdd;
+}
+
 void FightRecord::ShowBullets(int bullets) {
     if (GameManagerScript* gm = GameManagerScript::instance())
         if (AssetsHolder* ah = gm->AH.Get(); ah && !ah->bulletsValue.empty())

@@ -48,6 +48,8 @@ public:
         scoreToAdd += score;
     }
     virtual bool SignedIn() const { return signedIn; }
+    // Kills of this level not yet in the save: the level's menu handler's count when there is one.
+    virtual int KillsToAdd() const;
     // 100 % progress of one achievement; true when the services took it.
     virtual bool ReportAchievement(const std::string& id);
     // The lost state for the steered survivor.

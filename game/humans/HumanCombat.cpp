@@ -329,7 +329,7 @@ void HumanScript::ResolveHit() {
             rec.AddKill(KillScore(z->zombieName));
             if (rec.SignedIn()) {
                 if (rec.ZombiesKilled() == 0) rec.ReportAchievement("achievement_first_zombie_kill");
-                if (rec.ZombiesKilled() + rec.zombiesKilledToAdd == 30) rec.ReportAchievement("achievement_butcher");
+                if (rec.ZombiesKilled() + rec.KillsToAdd() == 30) rec.ReportAchievement("achievement_butcher");
             }
         }
         attacked = false;
