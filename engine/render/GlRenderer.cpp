@@ -429,6 +429,21 @@ std::shared_ptr<Mesh> GlRenderer::MergeBones(BoneMeshRenderer& r) {
     return m.mesh;
 }
 
+void GlRenderer::DrawLitMesh(const void* gpu, const Matrix4x4& model, const Material& material, RenderStats& stats) {
+    const GpuMesh* g = static_cast<const GpuMesh*>(gpu);
+    float nm[9];
+    NormalMatrix(model, nm);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
+    glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, nm);
+    const Color& c = material.color;
+    glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+    glUniform1i(uLit_, material.lit ? 1 : 0);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g->indexCount / 3;
+}
+
 void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     const Matrix4x4 view = cam.worldToCameraMatrix();
     const Matrix4x4 viewProj = cam.projectionMatrix() * view;
@@ -517,20 +532,7 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
         add(MergeBones(r), Matrix4x4::identity(), r.material ? r.material.get() : &kDefault);
     });
 
-    auto draw = [&](const DrawItem& it) {
-        const GpuMesh* g = static_cast<const GpuMesh*>(it.gpu);
-        float nm[9];
-        NormalMatrix(it.model, nm);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, nm);
-        const Color& c = it.material->color;
-        glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-        glUniform1i(uLit_, it.material->lit ? 1 : 0);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += g->indexCount / 3;
-    };
+    auto draw = [&](const DrawItem& it) { DrawLitMesh(it.gpu, it.model, *it.material, stats); };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -740,20 +742,7 @@ void GlRenderer::DrawOverlayModel(const OverlayModel& om, int w, int h, RenderSt
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const DrawItem& it : items) {
-        const GpuMesh* g = static_cast<const GpuMesh*>(it.gpu);
-        float nm[9];
-        NormalMatrix(it.model, nm);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, nm);
-        const Color& c = it.material->color;
-        glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-        glUniform1i(uLit_, it.material->lit ? 1 : 0);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += g->indexCount / 3;
-    }
+    for (const DrawItem& it : items) DrawLitMesh(it.gpu, it.model, *it.material, stats);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }

@@ -15,6 +15,7 @@
 namespace ash {
 
 struct RenderStats;
+struct Material;
 class Camera;
 class BoneMeshRenderer;
 class Transform;
@@ -63,6 +64,8 @@ private:
     void DrawOverlay(int w, int h, RenderStats& stats);
     // A 3D object the interface placed in the overlay, drawn over what is already on screen.
     void DrawOverlayModel(const OverlayModel& model, int w, int h, RenderStats& stats);
+    // One uploaded mesh with the lit program bound: its model and normal matrices, colour, one draw.
+    void DrawLitMesh(const void* gpu, const Matrix4x4& model, const Material& material, RenderStats& stats);
     // A character's bone pieces as one world-space mesh, rebuilt from the current pose.
     std::shared_ptr<Mesh> MergeBones(BoneMeshRenderer& r);
     void Purge();
