@@ -334,10 +334,14 @@ void EventSystem::BeginFrame() {
         p.seen = true;
         return p;
     };
-    // The mouse is pointer -1.
+    // The mouse is pointer -1. A touch screen also reports each finger as mouse presses (the
+    // window layer and input replays feed both), so while any finger is down or just lifted the
+    // mouse starts no press of its own: a tap must click once, or a toggle would flip twice.
     Vector2 mouse = Input::mousePosition();
     bool mouseKnown = pointers_.count(-1) > 0;
-    if (Input::GetMouseButtonDown(0) || mouseKnown) {
+    bool fingers = !Input::touches().empty() ||
+                   std::any_of(pointers_.begin(), pointers_.end(), [](const auto& kv) { return kv.first >= 0; });
+    if ((Input::GetMouseButtonDown(0) && !fingers) || mouseKnown) {
         PointerState& p = state(-1);
         if (Input::GetMouseButtonDown(0) && !p.down) Press(p, mouse);
         else if (p.down) Move(p, mouse);

@@ -108,6 +108,36 @@ TEST_F(Events, ToggleFiresOnChangesFromCodeAndClicks) {
     EXPECT_FALSE(toggle->isOn());
 }
 
+// A touch screen reports a finger twice, as a touch and as the mouse; the tap must flip a
+// toggle once, whether press and lift come in separate frames or within one.
+TEST_F(Events, AFingerAlsoSeenAsTheMouseClicksOnce) {
+    GameObject* canvas = MakeCanvas();
+    auto* toggle = MakeImage("Toggle", canvas, {0.5f, 0.5f}, {}, {150, 150})->gameObject()->AddComponent<Toggle>();
+    int changes = 0;
+    toggle->onValueChanged.AddListener([&](bool) { ++changes; });
+    Frames(1);
+    const Vector2 p{540, 960};
+    Input::PointerMoved(p);
+    Input::PointerButton(0, true, p);
+    Input::TouchEvent(0, TouchPhase::Began, p);
+    Frames(1);
+    Input::PointerButton(0, false, p);
+    Input::TouchEvent(0, TouchPhase::Ended, p);
+    Frames(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(toggle->isOn());
+    Input::PointerButton(0, true, p);
+    Input::TouchEvent(1, TouchPhase::Began, p);
+    Input::PointerButton(0, false, p);
+    Input::TouchEvent(1, TouchPhase::Ended, p);
+    Frames(2);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(toggle->isOn());
+    // A mouse alone still clicks.
+    Click(p);
+    EXPECT_EQ(changes, 3);
+}
+
 TEST_F(Events, SliderFollowsADragAndReportsEachNewValue) {
     GameObject* canvas = MakeCanvas();
     Image* bar = MakeImage("Slider", canvas, {0.5f, 0.5f}, {}, {800, 120});
