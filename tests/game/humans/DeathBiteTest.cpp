@@ -191,7 +191,9 @@ TEST_P(DeathDropTest, FallenSurvivorLeavesTheKeyOnlySteeredOnATwoSurvivorLevelAn
     for (ash::GameObject* d : ash::GameObject::FindGameObjectsWithTag("equipment")) {
         drops.push_back(d->name);
         EXPECT_FLOAT_EQ(d->transform()->position().y, 0.5f);
-        if (d->name.find("Revolver") != std::string::npos) EXPECT_EQ(d->GetComponent<game::EquipmentScript>()->bullets, 2);
+        if (d->name.find("Revolver") != std::string::npos) {
+            EXPECT_EQ(d->GetComponent<game::EquipmentScript>()->bullets, 2);
+        }
     }
     auto has = [&](const char* n) {
         return std::any_of(drops.begin(), drops.end(), [&](const std::string& d) { return d.find(n) != std::string::npos; });
@@ -235,7 +237,9 @@ TEST_P(DeathSkinTest, BiteAndRisingStagesTintHeadAndBodyFromTheTable) {
         EXPECT_EQ(Skin(h->headModel), c.bite);
     }
     Seconds(20.0f * 0.4f);
-    if (*c.stage2) EXPECT_EQ(Skin(h->bodyModel), c.stage2);
+    if (*c.stage2) {
+        EXPECT_EQ(Skin(h->bodyModel), c.stage2);
+    }
     ash::Ref<ash::GameObject> head = h->headModel;
     ash::Ref<ash::GameObject> body = h->gameObject();
     Seconds(3.5f);
