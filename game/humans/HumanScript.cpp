@@ -8,6 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
+#include "engine/nav/NavMeshModifierVolume.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ModelBuilder.h"
@@ -99,6 +101,33 @@ size_t IndexOf(E v) {
     return i < N ? i : 0;
 }
 
+// The back bone of the model library sits 0.3 m up the spine and 0.16 m behind it; the box
+// reaches forward from there over the chest and down to the hips (metres, bone space).
+constexpr ash::Vector3 kTorsoCenter{0.0f, -0.12f, 0.14f};
+constexpr ash::Vector3 kTorsoSize{0.45f, 0.65f, 0.32f};
+constexpr int kBodyLayer = 12;
+
+// The torso's box (what zombies see and eat of a body) and the volume that cuts a lying body out
+// of the navigation mesh. Both stay off while the person lives; the bite and the fall switch them.
+void GiveTorsoParts(ash::GameObject* torso) {
+    if (!torso) return;
+    auto* box = torso->GetComponent<ash::BoxCollider>();
+    if (!box) {
+        box = torso->AddComponent<ash::BoxCollider>();
+        box->SetCenter(kTorsoCenter);
+        box->SetSize(kTorsoSize);
+        box->SetEnabled(false);
+        // Already on the body layer, so a torso enabled by a bite never blocks a zombie's cone.
+        torso->layer = kBodyLayer;
+    }
+    if (!torso->GetComponent<ash::NavMeshModifierVolume>()) {
+        auto* v = torso->AddComponent<ash::NavMeshModifierVolume>();
+        v->center = kTorsoCenter;
+        v->size = kTorsoSize;
+        v->SetEnabled(false);
+    }
+}
+
 void SetActive(const ash::Ref<ash::GameObject>& obj, bool on) {
     if (auto* g = obj.Get()) g->SetActive(on);
 }
@@ -157,6 +186,7 @@ void HumanScript::Awake() {
     if (!torso)
         if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
             torso = b->gameObject();
+    GiveTorsoParts(torso.Get());
     if (ash::Transform* container = HeadContainer()) {
         for (ash::Transform* child : container->children()) {
             if (child->gameObject()->activeSelf()) {

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
 #include "game/zombies/ZombieBodyEvents.h"
@@ -79,6 +80,12 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
             agent->height = tmplAgent->height;
             agent->areaMask = tmplAgent->areaMask;
         }
+    }
+    // The risen zombie draws its cone from the head's holder, in the template zombie's cone colours.
+    if (ash::GameObject* holder = viewMesh.Get(); holder && !holder->GetComponent<ash::MeshRenderer>()) {
+        auto* mr = holder->AddComponent<ash::MeshRenderer>();
+        ash::GameObject* tmplHolder = tmpl ? tmpl->viewMeshFilter.Get() : nullptr;
+        if (auto* from = tmplHolder ? tmplHolder->GetComponent<ash::MeshRenderer>() : nullptr) mr->material = from->material;
     }
     auto* z = dead->AddComponent<ZombieScript>();
     z->knockdown = true;

@@ -14,6 +14,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshModifierVolume.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -119,6 +121,29 @@ Vector3 NoiseGoal(ash::GameObject* source) {
     return source->transform()->position();
 }
 
+// A zombie's back bone (0.3 m up the spine, 0.16 m behind it) carries the torso box that a
+// knocked-down or dead zombie lies by, on the zombies' torso layer, and the volume that cuts the
+// lying body out of the navigation mesh (off while it stands). Metres, bone space.
+constexpr Vector3 kTorsoCenter{0.0f, -0.12f, 0.14f};
+constexpr Vector3 kTorsoSize{0.45f, 0.65f, 0.32f};
+constexpr int kZombieTorsoLayer = 15;
+
+void GiveTorsoParts(ash::GameObject* torso) {
+    if (!torso) return;
+    if (!torso->GetComponent<ash::BoxCollider>()) {
+        auto* box = torso->AddComponent<ash::BoxCollider>();
+        box->SetCenter(kTorsoCenter);
+        box->SetSize(kTorsoSize);
+        torso->layer = kZombieTorsoLayer;
+    }
+    if (!torso->GetComponent<ash::NavMeshModifierVolume>()) {
+        auto* v = torso->AddComponent<ash::NavMeshModifierVolume>();
+        v->center = kTorsoCenter;
+        v->size = kTorsoSize;
+        v->SetEnabled(false);
+    }
+}
+
 // Yaw in degrees of a flat direction, as the view cone measures it.
 float Yaw(const Vector3& dir) { return std::atan2(dir.x, dir.z) * ash::Mathf::Rad2Deg; }
 
@@ -142,6 +167,14 @@ void ZombieScript::Awake() {
     if (ash::Transform* mc = transform()->Find("MainCollider")) mainCollider = mc->gameObject()->GetComponent<ash::CapsuleCollider>();
     if (ash::Transform* l = transform()->Find("Bip001/Bip001 Pelvis/Bip001 L Thigh")) leftThigh = l->gameObject();
     if (ash::Transform* r = transform()->Find("Bip001/Bip001 Pelvis/Bip001 R Thigh")) rightThigh = r->gameObject();
+    if (!torso)
+        if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
+            torso = b->gameObject();
+    GiveTorsoParts(torso.Get());
+    // A body rising gets its component before its fields: its eye is the head's cone holder.
+    if (!viewMeshFilter)
+        if (ash::Transform* eye = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head/ViewVisualization"))
+            viewMeshFilter = eye->gameObject();
     if (!viewMeshFilter) {
         ash::Debug::Log(go->name + ": no view mesh holder; the zombie sees and hears from its feet");
         viewMeshFilter = go;
@@ -1019,15 +1052,9 @@ void ZombieScript::DrawFieldOfView() {
 // ---------------------------------------------------------------------------------------------
 // Footsteps
 
-void ZombieScript::WalkSound(const std::string& foot) {
-    bool boot = foot == "right" ? haveRightBoot : haveLeftBoot;
-    World().RandomizeSfx(0.3f, boot ? "Z_WalkBootsSounds" : "Z_WalkBareSounds");
-}
+void ZombieScript::WalkSound(const std::string& foot) { PlayFootstep(foot, false); }
 
-void ZombieScript::RunSound(const std::string& foot) {
-    bool boot = foot == "right" ? haveRightBoot : haveLeftBoot;
-    World().RandomizeSfx(0.4f, boot ? "Z_RunBootsSounds" : "Z_RunBareSounds");
-}
+void ZombieScript::RunSound(const std::string& foot) { PlayFootstep(foot, true); }
 
 void InstallZombies() {
     ash::TypeOf<ZombieScript>();

@@ -32,28 +32,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameRunFixture.h"
 
 namespace {
 
 // The authored levels as the game plays them: real level files, prefabs and managers.
-class AuthoredLevel : public ashtest::EngineTest {
+class AuthoredLevel : public ashtest::GameRunTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        // Set up as the program starts a run, so a recorded input replays the same way here.
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
-        ash::InstallRendering(true);
-        ash::InstallAudio(true);
-        game::RegisterGame();
-    }
-    void TearDown() override {
-        ash::Time::timeScale = 1.0f;
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
     // Log lines of a fault: a failed callback, an exception, a scene that did not build.
     std::string Faults() const {
         std::string out;
@@ -110,8 +95,9 @@ std::filesystem::path ScriptedRunFile() {
 // Re-records tests/levels/level003_win.json after level 3 changes: steers Jason along the route
 // below with the stick as a player would (closed loop) and writes the stick as the replay feeds it.
 // The route keeps out of the zombies' cones and earshot: right through the lower rooms' archways,
-// into the ward by its side arch for the key (the fat zombie patrols the far wall, 3.5 m off), and
-// up past the hall's patrol (behind the alcove wall) to the exit. It touches no door: a pushed
+// into the ward by its side arch for the key, walking (the fat zombie patrols the far wall, 3.5 m
+// off, and the prowler next door hears running steps), and up past the hall's patrol (behind the
+// alcove wall, which hides the corridor from it) to the exit. It touches no door: a pushed
 // door's swing differs with whatever else the physics steps, and the replay would drift. It walks
 // near the fat zombie: walking steps carry half as far as running ones.
 //   test_game_core --gtest_also_run_disabled_tests --gtest_filter='*RecordsTheScriptedRun*'
@@ -121,8 +107,8 @@ TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
         bool run;    // walking is quiet
     };
     const std::vector<Leg> route = {
-        {8.0f, 2.4f, true},   {8.0f, 4.5f, true},   {8.0f, 7.6f, true},  {6.9f, 9.0f, true},  {4.9f, 9.0f, true},
-        {4.25f, 10.1f, false}, {4.9f, 9.0f, false}, {6.6f, 9.0f, true},  {6.5f, 10.3f, true}, {6.5f, 12.6f, true},
+        {8.0f, 2.4f, true},   {8.0f, 4.5f, true},   {8.0f, 7.6f, false}, {6.9f, 9.0f, false}, {4.9f, 9.0f, false},
+        {4.25f, 10.1f, false}, {4.9f, 9.0f, false}, {6.6f, 9.0f, false}, {6.5f, 10.3f, false}, {6.5f, 12.6f, true},
         {5.5f, 13.1f, false}, {5.5f, 14.5f, false}};
     ASSERT_TRUE(game::StartRun(3, ""));
     auto* gm = game::GameManagerScript::instance();
@@ -175,6 +161,10 @@ TEST_P(UntouchedLevel, KeyThenExitDoorWins) {
     ash::GameObject* key = ash::GameObject::Find("Enviroment/Key");
     ash::GameObject* door = ash::GameObject::Find("Enviroment/ExitDoor");
     ASSERT_TRUE(jason && key && door);
+    // The survivor is put down beside the key and the door, in full view of whoever guards them:
+    // this is about the door, so the zombies are taken out of the level first.
+    for (auto& z : game::GameManagerScript::instance()->zombieList)
+        if (ash::GameObject* g = z.Get()) g->SetActive(false);
     auto moveTo = [&](ash::Vector3 p) {
         p.y = 0;
         jason->transform()->SetPosition(p);
