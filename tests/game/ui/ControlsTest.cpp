@@ -26,7 +26,7 @@
 #include "game/humans/PlayerScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameRunFixture.h"
 
 namespace {
 
@@ -38,18 +38,13 @@ using game::SoundManager;
 
 // Level 2 as the game plays it (a dark level: the survivor carries a lighter), with its zombies
 // taken away so nothing grabs the survivor while a control is looked at.
-class Controls : public ashtest::EngineTest {
+class Controls : public ashtest::GameRunTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
         ash::Input::Reset();
         ash::Input::SetScreenSize(1080, 1920);
-        ash::InstallRendering(true);
-        ash::InstallAudio(true);
-        game::RegisterGame();
+        GameRunTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(game::StartRun(2, ""));
         Frames(2);
         gm = GameManagerScript::instance();
@@ -65,9 +60,7 @@ protected:
     }
     void TearDown() override {
         ash::Input::Reset();
-        ash::Time::timeScale = 1.0f;
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
+        GameRunTest::TearDown();
     }
 
     // True when `clip` started sounding and still sounds on the silent output.

@@ -15,32 +15,22 @@
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/ui/GameMenuHandler.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameRunFixture.h"
 
 namespace {
 
 using game::GameManagerScript;
 
 // The full-screen fade of a real level (level 3) once its own fade-in at the start is over.
-class Fade : public ashtest::EngineTest {
+class Fade : public ashtest::GameRunTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
-        ash::InstallRendering(true);
-        ash::InstallAudio(true);
-        game::RegisterGame();
+        GameRunTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(game::StartRun(3, ""));
         Frames(2);
         ASSERT_TRUE(GM() && GM()->AH && GM()->GMH);
         ASSERT_TRUE(Image());
-    }
-    void TearDown() override {
-        ash::Time::timeScale = 1.0f;
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
     }
     static GameManagerScript* GM() { return GameManagerScript::instance(); }
     static ash::Image* Image() { return GM()->AH->sceneFadeImage.Get(); }

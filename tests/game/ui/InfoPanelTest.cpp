@@ -31,7 +31,7 @@
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
 #include "game/zombies/ZombieScript.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameRunFixture.h"
 
 namespace {
 
@@ -57,26 +57,19 @@ std::string RoomLevel(int lightMode, bool twoPlayers) {
       "pickups": [{"kind": "Wrench", "at": [7, 6]}]})";
 }
 
-class InfoPanel : public ashtest::EngineTest {
+class InfoPanel : public ashtest::GameRunTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
         ash::Input::Reset();
         ash::Input::SetScreenSize(1080, 1920);
         ash::Camera::SetTargetSize(1080, 1920);
-        ash::InstallRendering(true);
-        ash::InstallAudio(true);
-        game::RegisterGame();
+        GameRunTest::SetUp();
+        if (HasFatalFailure()) return;
         game::Localization::SetLanguage("English", false);
     }
     void TearDown() override {
         ash::Input::Reset();
-        ash::Time::timeScale = 1.0f;
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
+        GameRunTest::TearDown();
     }
 
     void Start(int lightMode, bool twoPlayers = false) {

@@ -14,7 +14,7 @@
 #include "game/core/GameSetup.h"
 #include "game/world/DoorScript.h"
 #include "game/zombies/ZombieScript.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameRunFixture.h"
 
 namespace {
 
@@ -22,22 +22,7 @@ using State = game::ZombieScript::State;
 
 // A real level run as the program runs it: the test level's survivor opens a locked door and
 // runs along the wall; the zombie that heard the door comes to it after it locked again.
-class ObstacleLevelTest : public ashtest::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
-        ash::InstallRendering(true);
-        ash::InstallAudio(true);
-        game::RegisterGame();
-    }
-    void TearDown() override {
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
-};
+class ObstacleLevelTest : public ashtest::GameRunTest {};
 
 TEST_F(ObstacleLevelTest, AZombieCheckingALockedDoorBreaksTheLockAndWalksThrough) {
     ash::InputTimeline lure;

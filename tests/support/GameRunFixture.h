@@ -1,0 +1,38 @@
+#pragma once
+
+// Tests that play the game as the program starts a run: its data under the test's folder, seed 1,
+// an empty preference store, headless rendering, silent audio and the game's types and content.
+// Recorded inputs replay here as they do in the executable.
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameSetup.h"
+#include "tests/support/EngineFixture.h"
+
+namespace ashtest {
+
+class GameRunTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+        ash::Random::InitState(1);
+        ash::PlayerPrefs::DeleteAll();
+        ash::InstallRendering(true);
+        ash::InstallAudio(true);
+        game::RegisterGame();
+    }
+    void TearDown() override {
+        ash::Time::timeScale = 1.0f;
+        ash::PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
+    }
+};
+
+}  // namespace ashtest
