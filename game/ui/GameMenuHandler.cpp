@@ -231,7 +231,7 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     gm->exitDoorOpened = false;
     gm->playerIsDead = false;
     if (!LevelExists(gm->level))
-        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene stays empty; progress is saved");
+        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene shows the not-built panel; progress is saved");
     ash::SceneManager::LoadScene(gm->level);
 }
 
