@@ -431,6 +431,19 @@ std::vector<RichChar> ParseRich(const std::vector<uint32_t>& cps, const TextSett
 
 bool BreaksAround(uint32_t cp) { return IsCjk(cp) || (cp >= 0x3040 && cp <= 0x30FF); }
 
+// Marks that never open a line in Japanese, Chinese and Korean typesetting: closing punctuation,
+// the long-vowel mark and small kana; a line break before one moves a character earlier.
+bool NoLineStart(uint32_t cp) {
+    switch (cp) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A: case 0xFF1B:
+        case 0x300D: case 0x300F: case 0xFF09: case 0x3011: case 0x3015: case 0x30FC: case 0x30FB: case 0x2026:
+        case 0x3063: case 0x30C3: case 0x3083: case 0x3085: case 0x3087: case 0x30E3: case 0x30E5: case 0x30E7:
+        case ',': case '.': case '!': case '?': case ')': case ':': case ';':
+            return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 FontLibrary& FontLibrary::Get() {
@@ -525,6 +538,8 @@ TextLayout FontLibrary::Layout(const std::string& utf8, const TextSettings& s) {
         float adv = gl[i]->advance;
         if (s.wrap && cp != ' ' && pen + adv > maxWidth + 0.5f && i > lineStart) {
             size_t breakAt = lastBreak >= static_cast<long>(lineStart) ? static_cast<size_t>(lastBreak) + 1 : i;
+            // Forced to break inside a run: keep a closing mark with the character before it.
+            if (breakAt == i && NoLineStart(cp) && i > lineStart + 1) --breakAt;
             finishLine(lineStart, breakAt);
             lineStart = breakAt;
             while (lineStart < chars.size() && chars[lineStart].cp == ' ') ++lineStart;
@@ -535,8 +550,9 @@ TextLayout FontLibrary::Layout(const std::string& utf8, const TextSettings& s) {
             if (lineStart > i) continue;
         }
         pen += adv;
-        if (cp == ' ' || BreaksAround(cp)) lastBreak = static_cast<long>(i);
-        if (i + 1 < chars.size() && BreaksAround(chars[i + 1].cp)) lastBreak = static_cast<long>(i);
+        const bool nextMayStart = i + 1 >= chars.size() || !NoLineStart(chars[i + 1].cp);
+        if (nextMayStart && (cp == ' ' || BreaksAround(cp))) lastBreak = static_cast<long>(i);
+        if (nextMayStart && i + 1 < chars.size() && BreaksAround(chars[i + 1].cp)) lastBreak = static_cast<long>(i);
     }
     finishLine(lineStart, chars.size());
     lines.pop_back();

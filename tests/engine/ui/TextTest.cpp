@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,6 +58,32 @@ TEST(TextLayoutTest, WrapsAtSpacesOrAnywhereInJapaneseAndKeepsLinesInTheBox) {
     s.truncate = true;
     s.rect.height = 60;
     EXPECT_EQ(f.Layout("one\ntwo\nthree", s).lines, 1);
+}
+
+// Japanese closing marks never open a line: where the box ends just before "、" the character
+// before it goes down with it.
+TEST(TextLayoutTest, ClosingMarksStayWithTheCharacterBeforeThem) {
+    FontLibrary& f = FontLibrary::Get();
+    TextSettings one = Box(10000, 1000);
+    const float perChar = f.Layout("あ", one).size.x;
+    ASSERT_GT(perChar, 0.0f);
+    TextSettings s = Box(perChar * 5.5f, 1000);  // five kana to a line
+    TextLayout plain = f.Layout("あいうえおかきくけこ", s);
+    TextLayout marked = f.Layout("あいうえお、かきく", s);
+    ASSERT_EQ(plain.lines, 2);
+    ASSERT_EQ(marked.lines, 2);
+    // The first line's glyphs sit within half a line of the highest one (glyph boxes start at
+    // their own bearings, so their tops differ a little within a line).
+    auto firstLine = [&](const TextLayout& l) {
+        float top = l.glyphs.front().rect.y;
+        for (const auto& g : l.glyphs) top = std::max(top, g.rect.y);
+        int n = 0;
+        for (const auto& g : l.glyphs)
+            if (std::fabs(g.rect.y - top) < perChar * 0.5f) ++n;
+        return n;
+    };
+    EXPECT_EQ(firstLine(plain), 5);
+    EXPECT_EQ(firstLine(marked), 4);  // "お、" start the second line together
 }
 
 TEST(TextLayoutTest, AlignmentPlacesTheTextInItsBox) {
