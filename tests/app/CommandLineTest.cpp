@@ -1,6 +1,8 @@
 // The command line and a headless run of the real executable.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -70,7 +72,7 @@ RunResult RunGame(const std::string& args) {
 }
 
 TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
-    std::string dir = ::testing::TempDir() + "ashfallow-app-test";
+    std::string dir = ::testing::TempDir() + "ashfallow-app-test-" + std::to_string(getpid());
     RunResult ok = RunGame("--headless --seconds 10 --seed 1 --data-dir " + dir);
     EXPECT_EQ(ok.status, 0) << ok.out;
     // 600 frames of 1/60 s, then the one summary line.
@@ -80,12 +82,13 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     RunResult bad = RunGame("--headless --frobnicate");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("usage:"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 // The real program from level 3 to the next one: the recorded win, then the win menu's button,
 // pressed while game time stands still; level 4 has no file yet, so the run ends on its panel.
 TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
-    std::string dir = ::testing::TempDir() + "ashfallow-app-next";
+    std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "levels/level003_win.json");
@@ -107,6 +110,7 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     EXPECT_NE(log.str().find("Start unlocking ExitDoor"), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("level 4 is missing"), std::string::npos) << log.str();
     EXPECT_EQ(log.str().find("failed"), std::string::npos) << log.str();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -30,15 +30,16 @@ TEST_F(OpenALTest, PlaysPoolsAndReleasesSources) {
     auto* source = ash::GameObject::Create("Speaker")->AddComponent<ash::AudioSource>();
     source->SetClip(MakeClip(0.2f));
     source->Play();
-    // More one-shots than the pool has sources: the extra ones are dropped, nothing breaks.
-    for (int i = 0; i < 80; ++i) source->PlayOneShot(MakeClip(0.1f + 0.001f * i), 0.5f);
+    // More one-shots than the pool has sources: the extra ones are dropped, nothing breaks. The
+    // clips last seconds, so none ends and frees its source while a slow machine fills the pool.
+    for (int i = 0; i < 80; ++i) source->PlayOneShot(MakeClip(3.0f + 0.001f * i), 0.5f);
     EXPECT_TRUE(log.Contains("all sound channels are busy"));
     source->SetVolume(0.5f);
     source->SetPitch(0.0f);
     source->SetPitch(1.2f);
     Frames(5);
     EXPECT_TRUE(source->isPlaying());
-    Frames(20);
+    Seconds(3.0f);  // the longest one-shot, 3.08 s at pitch 1.2
     EXPECT_FALSE(source->isPlaying()) << "the clock of the voices is the system's, not the device's";
     source->PlayOneShot(MakeClip(0.1f));
     Frames(10);
