@@ -10,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
+#include "game/humans/Pickups.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/ui/GameMenuHandler.h"
 
@@ -167,6 +168,18 @@ int KillScore(const std::string& zombieName) {
     if (zombieName == "SWATZombie") return 20;
     if (zombieName == "ZombieMarine") return 25;
     return 0;
+}
+
+ash::GameObject* FightRecord::SpillBlood(ash::GameObject* head, bool human) {
+    ash::GameObject* tmpl = Assets().bloodPuddleTemplate.Get();
+    if (!tmpl || !head) return nullptr;
+    ash::GameObject* floor = ash::GameObject::Find("EnviromentStatic/Blood");
+    ash::GameObject* puddle = ash::Instantiate(*tmpl, floor ? floor->transform() : nullptr);
+    puddle->transform()->SetPosition(head->transform()->position());
+    puddle->transform()->SetRotation(ash::Quaternion::identity());
+    if (auto* b = puddle->GetComponent<BloodPaddleScript>()) b->isHuman = human;
+    puddle->SetActive(true);
+    return puddle;
 }
 
 }  // namespace game

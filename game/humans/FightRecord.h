@@ -73,6 +73,9 @@ public:
     virtual void SetPlayerAttacked(bool on);
     // The steered survivor's shots left, on the weapon button.
     virtual void ShowBullets(int bullets);
+    // A pool of blood under a fallen head, on the floor of "EnviromentStatic/Blood"; a zombie's
+    // (`human` false) lets a later body's pool be told apart. Null without a head or a template.
+    ash::GameObject* SpillBlood(ash::GameObject* head, bool human);
 
     int zombiesKilled = 0;
     int zombiesKilledToAdd = 0;

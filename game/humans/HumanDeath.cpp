@@ -98,15 +98,7 @@ ash::Routine HumanScript::BloodSplatter() {
 
 ash::Routine HumanScript::BloodSpill() {
     co_await ash::WaitForSeconds{0.5f};
-    const FightAssets& assets = FightRecord::Get().Assets();
-    ash::GameObject* tmpl = assets.bloodPuddleTemplate.Get();
-    ash::GameObject* head = headObj.Get();
-    if (!tmpl || !head) co_return;
-    ash::GameObject* blood = ash::GameObject::Find("EnviromentStatic/Blood");
-    ash::GameObject* puddle = ash::Instantiate(*tmpl, blood ? blood->transform() : nullptr);
-    puddle->transform()->SetPosition(head->transform()->position());
-    puddle->transform()->SetRotation(ash::Quaternion::identity());
-    puddle->SetActive(true);
+    FightRecord::Get().SpillBlood(headObj.Get(), true);
 }
 
 void HumanScript::EnableTorsoCollider() {

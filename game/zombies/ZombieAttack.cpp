@@ -101,16 +101,7 @@ void ZombieScript::BodyFallSound() {
 
 ash::Routine ZombieScript::BloodSpill() {
     co_await ash::WaitForSeconds{0.5f};
-    const FightAssets& assets = FightRecord::Get().Assets();
-    ash::GameObject* tmpl = assets.bloodPuddleTemplate.Get();
-    ash::GameObject* head = headObj.Get();
-    if (!tmpl || !head) co_return;
-    ash::GameObject* blood = ash::GameObject::Find("EnviromentStatic/Blood");
-    ash::GameObject* puddle = ash::Instantiate(*tmpl, blood ? blood->transform() : nullptr);
-    puddle->transform()->SetPosition(head->transform()->position());
-    puddle->transform()->SetRotation(ash::Quaternion::identity());
-    if (auto* b = puddle->GetComponent<BloodPaddleScript>()) b->isHuman = false;
-    puddle->SetActive(true);
+    FightRecord::Get().SpillBlood(headObj.Get(), false);
 }
 
 ash::Routine ZombieScript::CoinZombieRoutine(ash::Ref<ZombieScript> zombie, int amount) {
