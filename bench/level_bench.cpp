@@ -66,7 +66,7 @@ const char* kKit = R"({
   "roots": [
     {"name": "GameManager"}, {"name": "AssetsHolder"}, {"name": "Canvas"}, {"name": "Characters"},
     {"name": "Enviroment", "children": [{"name": "Doors"}, {"name": "Furniture"}, {"name": "Waypoints"}]},
-    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface"}]},
+    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface", "ignoredTags": ["door", "human", "humanBody", "zombie", "zombieBody"], "fixtureTags": ["furniture", "wall"]}]},
                                               {"prefab": "Ground", "name": "Ground"}, {"name": "Blood"}, {"name": "Walls"}]},
     {"name": "Directional Light", "components": [{"type": "Light", "lightType": 1}]},
     {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}

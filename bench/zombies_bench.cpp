@@ -77,6 +77,8 @@ struct Level {
             }
         auto* surface = ash::GameObject::Create("NavMeshSurface")->AddComponent<ash::NavMeshSurface>();
         surface->layerMask = ~(1 << kZombieLayer | 1 << kHumanLayer);
+        surface->ignoredTags = {"door", "human", "humanBody", "zombie", "zombieBody"};
+        surface->fixtureTags = {"furniture", "wall"};
         surface->BuildNavMesh();
 
         for (int i = 0; i < 60; ++i) {

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -25,24 +26,26 @@ void NavMeshSurface::Reflect(TypeInfo& t) {
         .Field("cellSize", &NavMeshSurface::cellSize)
         .Field("cellHeight", &NavMeshSurface::cellHeight)
         .Field("tileSize", &NavMeshSurface::tileSize)
-        .Field("layerMask", &NavMeshSurface::layerMask);
+        .Field("layerMask", &NavMeshSurface::layerMask)
+        .Field("ignoredTags", &NavMeshSurface::ignoredTags)
+        .Field("fixtureTags", &NavMeshSurface::fixtureTags);
 }
 
 namespace {
 
 enum class Role { Ignored, Walkable, Obstacle };
 
-bool IsMovingPartTag(std::string_view tag) {
-    return tag == "door" || tag == "human" || tag == "humanBody" || tag == "zombie" || tag == "zombieBody";
+bool Listed(const std::vector<std::string>& tags, const std::string& tag) {
+    return !tag.empty() && std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-Role RoleOf(const Collider& c) {
+Role RoleOf(const Collider& c, const NavMeshSurface& surface) {
     bool ground = false, fixture = false;
     for (const Transform* t = c.transform(); t; t = t->parent()) {
         const GameObject* g = t->gameObject();
-        if (IsMovingPartTag(g->tag)) return Role::Ignored;
+        if (Listed(surface.ignoredTags, g->tag)) return Role::Ignored;
         ground |= g->name == "Ground" || g->tag == "Ground";
-        fixture |= g->tag == "furniture" || g->tag == "wall";
+        fixture |= Listed(surface.fixtureTags, g->tag);
     }
     if (ground) return Role::Walkable;
     Rigidbody* body = c.attachedRigidbody();
@@ -77,7 +80,7 @@ void NavMeshSurface::CollectSources(std::vector<nav::BuildSource>& out) const {
     for (Collider* c : Physics::AllColliders()) {
         if (!c || !c->isActiveAndEnabled() || c->isTrigger()) continue;
         if (!((layerMask >> (c->gameObject()->layer & 31)) & 1)) continue;
-        Role role = RoleOf(*c);
+        Role role = RoleOf(*c, *this);
         if (role == Role::Ignored) continue;
         OrientedBox b = c->worldBox();
         if (!Finite(b.center) || !Finite(b.halfExtents)) continue;

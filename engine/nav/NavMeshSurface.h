@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,10 +14,11 @@ struct BuildSource;
 // The level's navigation mesh. Its sources are the enabled, non-trigger colliders of the scene on
 // the layers of `layerMask`, taken as boxes (a box collider exactly, other shapes by their
 // enclosing box), by this rule:
-//   - ignored: colliders of an object tagged "door", "human", "humanBody", "zombie" or "zombieBody",
-//     or with an ancestor so tagged (doors are pushed open or broken, characters move); capsules on a
+//   - ignored: colliders of an object with a tag of `ignoredTags`, or with an ancestor so tagged
+//     (a game lists its moving parts there: doors pushed open or broken, characters); capsules on a
 //     rigid body (characters); colliders on a moving (non-kinematic) rigid body unless the object or
-//     an ancestor is tagged "furniture" or "wall" (cans and pick-ups are not obstacles);
+//     an ancestor has a tag of `fixtureTags` (heavy pieces that stand still between shoves; cans and
+//     pick-ups are not obstacles);
 //   - walkable floor: colliders of an object named or tagged "Ground", or below such an object;
 //     their upward faces are walked on;
 //   - obstacles: every other collider (walls, furniture); nothing on them is walkable, and the
@@ -34,6 +36,8 @@ public:
     float cellHeight = 0.1f;    // metres
     int tileSize = 48;          // cells per tile side: an update rebuilds only the tiles a change reaches
     int layerMask = -1;         // layers whose colliders count
+    std::vector<std::string> ignoredTags;  // moving parts the mesh leaves out
+    std::vector<std::string> fixtureTags;  // obstacles even on a moving rigid body
 
     // Builds the mesh from the scene now and puts it in place.
     void BuildNavMesh();

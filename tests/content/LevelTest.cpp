@@ -41,7 +41,7 @@ constexpr const char* kKit = R"({
     {"name": "GameManager", "components": [{"type": "Patroller"}]},
     {"name": "Characters"},
     {"name": "Enviroment"},
-    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface"}]},
+    {"name": "EnviromentStatic", "children": [{"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface", "ignoredTags": ["door", "human", "humanBody", "zombie", "zombieBody"], "fixtureTags": ["furniture", "wall"]}]},
                                               {"prefab": "Ground", "name": "Ground"}, {"name": "Blood"}]},
     {"name": "Directional Light"},
     {"name": "Main Camera"}

@@ -166,9 +166,17 @@ TEST_F(NavTest, DoorsCharactersTriggersAndLooseThingsAreNoObstacles) {
     EXPECT_EQ(p.corners.size(), 2u);
 
     // A moving body tagged as furniture is an obstacle.
-    Box("furniture", 0, 0, 0.6f, 5.8f, 1.0f)->AddComponent<ash::Rigidbody>();
+    ash::GameObject* shelf = Box("furniture", 0, 0, 0.6f, 5.8f, 1.0f);
+    shelf->AddComponent<ash::Rigidbody>();
     Build();
     EXPECT_NE(Path({-2, 0, 0}, {2, 0, 0}).status, NavMeshPathStatus::PathComplete);
+
+    // The tags are the surface's settings: a door is a wall to a surface that does not list it.
+    ash::Destroy(shelf);
+    Frames(1);
+    Surface()->ignoredTags = {"zombie"};
+    Build();
+    EXPECT_GT(Path({-2, 0, 0}, {2, 0, 0}).corners.size(), 2u) << "the way leads round the door's end";
 }
 
 }  // namespace

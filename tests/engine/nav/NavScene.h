@@ -49,7 +49,12 @@ protected:
     ash::GameObject* Wall(float x, float z, float sx, float sz) { return Box("wall", x, z, sx, sz); }
 
     ash::NavMeshSurface* Surface() {
-        if (!surface_) surface_ = ash::GameObject::Create("NavMeshSurface")->AddComponent<ash::NavMeshSurface>();
+        if (!surface_) {
+            surface_ = ash::GameObject::Create("NavMeshSurface")->AddComponent<ash::NavMeshSurface>();
+            // These scenes tag their moving parts and heavy pieces as a game would.
+            surface_->ignoredTags = {"door", "zombie"};
+            surface_->fixtureTags = {"furniture", "wall"};
+        }
         return surface_;
     }
     void Build() { Surface()->BuildNavMesh(); }

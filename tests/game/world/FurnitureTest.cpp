@@ -131,6 +131,8 @@ protected:
         game::WorldHooks::Install(nullptr);
         auto* g = ash::GameObject::Create("NavMeshSurface");
         surface = g->AddComponent<ash::NavMeshSurface>();
+        surface->ignoredTags = {"door", "human", "humanBody", "zombie", "zombieBody"};  // as the levels' kit
+        surface->fixtureTags = {"furniture", "wall"};
         rebake = g->AddComponent<game::RebakeScript>();
     }
     // The mesh has a point within 10 cm of `p` across (the mesh floats a cell or so over the floor).

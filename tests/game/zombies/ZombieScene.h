@@ -77,6 +77,8 @@ protected:
         ash::GameObject* g = ash::GameObject::Create("NavMeshSurface");
         auto* s = g->AddComponent<ash::NavMeshSurface>();
         s->layerMask = ~(1 << kZombieLayer | 1 << kHumanLayer);
+        s->ignoredTags = {"door", "human", "humanBody", "zombie", "zombieBody"};  // as the levels' kit
+        s->fixtureTags = {"furniture", "wall"};
         s->BuildNavMesh();
     }
 
