@@ -6,6 +6,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshModifierVolume.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/AssetsHolder.h"
@@ -168,6 +170,27 @@ int KillScore(const std::string& zombieName) {
     if (zombieName == "SWATZombie") return 20;
     if (zombieName == "ZombieMarine") return 25;
     return 0;
+}
+
+void GiveTorsoParts(ash::GameObject* torso, int layer, bool boxOn) {
+    // The bone sits 0.3 m up the spine and 0.16 m behind it; the box reaches forward over the
+    // chest and down to the hips (metres, bone space).
+    constexpr ash::Vector3 kCenter{0.0f, -0.12f, 0.14f};
+    constexpr ash::Vector3 kSize{0.45f, 0.65f, 0.32f};
+    if (!torso) return;
+    if (!torso->GetComponent<ash::BoxCollider>()) {
+        auto* box = torso->AddComponent<ash::BoxCollider>();
+        box->SetCenter(kCenter);
+        box->SetSize(kSize);
+        box->SetEnabled(boxOn);
+        torso->layer = layer;
+    }
+    if (!torso->GetComponent<ash::NavMeshModifierVolume>()) {
+        auto* v = torso->AddComponent<ash::NavMeshModifierVolume>();
+        v->center = kCenter;
+        v->size = kSize;
+        v->SetEnabled(false);
+    }
 }
 
 ash::GameObject* FightRecord::SpillBlood(ash::GameObject* head, bool human) {

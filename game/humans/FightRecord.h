@@ -34,6 +34,12 @@ std::vector<ash::MaterialPtr> DefaultDeadCitizensMat();
 // What a fight books outside the people: the kill counters of the level's summary, the saved kill
 // count, achievements and the lost menu. The stand-in keeps the counters itself and logs the
 // achievements; the level's menu handler and the game services take over when they are wired in.
+// The back bone of a character dressed from the model library carries its torso: the box zombies
+// see and eat a body by (and a lying zombie rests on), put on `layer` and switched on or off by
+// `boxOn`, and the volume that cuts a lying body out of the navigation mesh (off while it
+// stands). Parts a prefab already gives are left as they are.
+void GiveTorsoParts(ash::GameObject* torso, int layer, bool boxOn);
+
 class FightRecord {
 public:
     virtual ~FightRecord() = default;

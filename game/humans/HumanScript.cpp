@@ -16,6 +16,7 @@
 #include "engine/render/ModelComponents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 
 namespace game {
@@ -101,32 +102,8 @@ size_t IndexOf(E v) {
     return i < N ? i : 0;
 }
 
-// The back bone of the model library sits 0.3 m up the spine and 0.16 m behind it; the box
-// reaches forward from there over the chest and down to the hips (metres, bone space).
-constexpr ash::Vector3 kTorsoCenter{0.0f, -0.12f, 0.14f};
-constexpr ash::Vector3 kTorsoSize{0.45f, 0.65f, 0.32f};
+// Already on the body layer, so a torso switched on by a bite never blocks a zombie's cone.
 constexpr int kBodyLayer = 12;
-
-// The torso's box (what zombies see and eat of a body) and the volume that cuts a lying body out
-// of the navigation mesh. Both stay off while the person lives; the bite and the fall switch them.
-void GiveTorsoParts(ash::GameObject* torso) {
-    if (!torso) return;
-    auto* box = torso->GetComponent<ash::BoxCollider>();
-    if (!box) {
-        box = torso->AddComponent<ash::BoxCollider>();
-        box->SetCenter(kTorsoCenter);
-        box->SetSize(kTorsoSize);
-        box->SetEnabled(false);
-        // Already on the body layer, so a torso enabled by a bite never blocks a zombie's cone.
-        torso->layer = kBodyLayer;
-    }
-    if (!torso->GetComponent<ash::NavMeshModifierVolume>()) {
-        auto* v = torso->AddComponent<ash::NavMeshModifierVolume>();
-        v->center = kTorsoCenter;
-        v->size = kTorsoSize;
-        v->SetEnabled(false);
-    }
-}
 
 void SetActive(const ash::Ref<ash::GameObject>& obj, bool on) {
     if (auto* g = obj.Get()) g->SetActive(on);
@@ -186,7 +163,7 @@ void HumanScript::Awake() {
     if (!torso)
         if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
             torso = b->gameObject();
-    GiveTorsoParts(torso.Get());
+    GiveTorsoParts(torso.Get(), kBodyLayer, false);
     if (ash::Transform* container = HeadContainer()) {
         for (ash::Transform* child : container->children()) {
             if (child->gameObject()->activeSelf()) {

@@ -25,6 +25,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/core/NoisePropagation.h"
+#include "game/humans/FightRecord.h"
 #include "game/humans/HumanScript.h"
 #if __has_include("game/world/DoorScript.h")
 #include "game/world/DoorScript.h"
@@ -121,28 +122,8 @@ Vector3 NoiseGoal(ash::GameObject* source) {
     return source->transform()->position();
 }
 
-// A zombie's back bone (0.3 m up the spine, 0.16 m behind it) carries the torso box that a
-// knocked-down or dead zombie lies by, on the zombies' torso layer, and the volume that cuts the
-// lying body out of the navigation mesh (off while it stands). Metres, bone space.
-constexpr Vector3 kTorsoCenter{0.0f, -0.12f, 0.14f};
-constexpr Vector3 kTorsoSize{0.45f, 0.65f, 0.32f};
+// A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
 constexpr int kZombieTorsoLayer = 15;
-
-void GiveTorsoParts(ash::GameObject* torso) {
-    if (!torso) return;
-    if (!torso->GetComponent<ash::BoxCollider>()) {
-        auto* box = torso->AddComponent<ash::BoxCollider>();
-        box->SetCenter(kTorsoCenter);
-        box->SetSize(kTorsoSize);
-        torso->layer = kZombieTorsoLayer;
-    }
-    if (!torso->GetComponent<ash::NavMeshModifierVolume>()) {
-        auto* v = torso->AddComponent<ash::NavMeshModifierVolume>();
-        v->center = kTorsoCenter;
-        v->size = kTorsoSize;
-        v->SetEnabled(false);
-    }
-}
 
 // Yaw in degrees of a flat direction, as the view cone measures it.
 float Yaw(const Vector3& dir) { return std::atan2(dir.x, dir.z) * ash::Mathf::Rad2Deg; }
@@ -170,7 +151,7 @@ void ZombieScript::Awake() {
     if (!torso)
         if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
             torso = b->gameObject();
-    GiveTorsoParts(torso.Get());
+    GiveTorsoParts(torso.Get(), kZombieTorsoLayer, true);
     // A body rising gets its component before its fields: its eye is the head's cone holder.
     if (!viewMeshFilter)
         if (ash::Transform* eye = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head/ViewVisualization"))
