@@ -42,6 +42,29 @@ void BodyInNavMesh(ZombieScript& z, bool lying) {
     FightRecord::Get().CheckRebake();
 }
 
+// The getting up begins: a fall on the face gets up facing back the way the zombie came, and
+// the torso is solid again.
+void WakeUp(ZombieScript& z) {
+    if (auto* a = z.anim.Get()) {
+        a->SetTrigger("wakeUp");
+        if (a->GetCurrentAnimatorStateInfo(0).IsName("Death D")) {
+            ash::Transform& t = *z.transform();
+            t.SetForward(t.forward() * -1.0f);
+        }
+    }
+    if (auto* torso = z.torso.Get())
+        if (auto* box = torso->GetComponent<ash::BoxCollider>()) box->SetTrigger(false);
+}
+
+// On its feet: its body, its place on the navigation mesh and its cone are back.
+void StandUp(ZombieScript& z) {
+    if (auto* c = z.mainCollider.Get()) c->SetEnabled(true);
+    HoldBody(z.gameObject(), false);
+    BodyInNavMesh(z, false);
+    if (auto* v = z.viewMeshFilter.Get()) v->SetActive(true);
+    z.knockdown = false;
+}
+
 }  // namespace
 
 void ZombieScript::BiteHuman(ash::GameObject* human) {
@@ -188,23 +211,10 @@ ash::Routine ZombieScript::KnockedDownRoutine(ash::Ref<ZombieScript> zombie, std
     co_await ash::WaitForSeconds{3.5f};
     if (!(z = zombie.Get())) co_return;
     ZombieWorld::Get().RandomizeSfx(0.2f, "zombieHearSounds");
-    if (auto* a = z->anim.Get()) {
-        a->SetTrigger("wakeUp");
-        // A fall on the face gets up facing back the way the zombie came.
-        if (a->GetCurrentAnimatorStateInfo(0).IsName("Death D")) {
-            ash::Transform& t = *z->transform();
-            t.SetForward(t.forward() * -1.0f);
-        }
-    }
-    if (auto* torso = z->torso.Get())
-        if (auto* box = torso->GetComponent<ash::BoxCollider>()) box->SetTrigger(false);
+    WakeUp(*z);
     co_await ash::WaitForSeconds{2.7f};
     if (!(z = zombie.Get())) co_return;
-    if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
-    HoldBody(z->gameObject(), false);
-    BodyInNavMesh(*z, false);
-    if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
-    z->knockdown = false;
+    StandUp(*z);
     z->StartCoroutine(z->LookAroundRoutine());
 }
 
@@ -256,23 +266,11 @@ ash::Routine ZombieScript::ReanimationRoutine(ash::Ref<ZombieScript> zombie, boo
     co_await ash::WaitForSeconds{0.2f};
     ZombieScript* z = zombie.Get();
     if (!z) co_return;
-    if (auto* a = z->anim.Get()) {
-        a->SetTrigger("wakeUp");
-        if (a->GetCurrentAnimatorStateInfo(0).IsName("Death D")) {
-            ash::Transform& t = *z->transform();
-            t.SetForward(t.forward() * -1.0f);
-        }
-    }
-    if (auto* torso = z->torso.Get())
-        if (auto* box = torso->GetComponent<ash::BoxCollider>()) box->SetTrigger(false);
+    WakeUp(*z);
     co_await ash::WaitForSeconds{3.8f};
     if (!(z = zombie.Get())) co_return;
-    if (auto* c = z->mainCollider.Get()) c->SetEnabled(true);
-    HoldBody(z->gameObject(), false);
-    BodyInNavMesh(*z, false);
+    StandUp(*z);
     if (auto* ag = z->agent.Get()) ag->SetEnabled(true);
-    if (auto* v = z->viewMeshFilter.Get()) v->SetActive(true);
-    z->knockdown = false;
     ZombieWorld& w = ZombieWorld::Get();
     z->stayIdle = RisesIdle(w.LightMode(), z->walkInDark, lowPerformance, w.ZombieList().size());
     z->StartCoroutine(z->LookAroundRoutine());
