@@ -91,7 +91,7 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "levels/level003_win.json");
+    std::ifstream in(std::filesystem::path(ASHFALLOW_SOURCE_DIR) / "tests/levels/level003_win.json");
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
