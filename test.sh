@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite in the release and asan presets.
+# Installs what is missing, builds once and runs the whole test suite. The one build is the asan
+# preset (AddressSanitizer + UndefinedBehaviorSanitizer, optimised lightly, benchmarks compiled but
+# not run): every test, the end-to-end runs of the executable and the packaging checks included,
+# runs under the sanitizers. ASHFALLOW_TEST_PRESETS="release asan" runs more presets in turn.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
-presets=${ASHFALLOW_TEST_PRESETS:-"release asan"}
-for preset in $presets; do
+
+# Each step of the suite, in order.
+build_and_test() {
+  local preset=$1
   echo "== $preset: build"
   scripts/build.sh "$preset"
   echo "== $preset: tests"
   # Tests that open windows use a virtual display.
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$(nproc)"
+}
+
+for preset in ${ASHFALLOW_TEST_PRESETS:-asan}; do
+  build_and_test "$preset"
 done

@@ -24,10 +24,94 @@ bool ParseFloat(const std::string& s, float& out) {
 
 }  // namespace
 
+const std::vector<FlagHelp>& Flags() {
+    static const std::vector<FlagHelp> flags = {
+        {"[--level N | --level-file PATH]", "--level N",
+         "start at level N (1-110); 0 or none starts from the loader, which opens the saved level"},
+        {nullptr, "--level-file PATH", "play a level file from anywhere, in place of the level it names"},
+        {"[--data-dir DIR]", "--data-dir DIR", "keep the save, the preferences and the log in DIR (portable runs, tests)"},
+        {"[--seed N]", "--seed N", "seed the game's random generator: a seeded headless run repeats exactly"},
+        {"[--headless]", "--headless", "no window, no sound; fixed frames of 1/60 s; prints a summary line at the end"},
+        {"[--seconds S]", "--seconds S", "headless: run S seconds of frames (default 60)"},
+        {"[--input FILE]", "--input FILE", "replay a JSON input timeline (stick, taps, presses, keys) in a window or headless"},
+        {"[--screenshot FILE [--at S]]", "--screenshot FILE", "write the frame shown at S seconds as a PNG and quit"},
+        {nullptr, "--at S", "the game second of --screenshot (default 0)"},
+        {"[--fullscreen]", "--fullscreen", "start in fullscreen (F11 or Alt+Enter switches while playing)"},
+        {"[--size WxH]", "--size WxH", "window size in pixels (default 540x960, or the size the window had last time)"},
+        {"[--language NAME]", "--language NAME", "interface language, e.g. English, Russian, Japanese"},
+        {"[--verbose]", "--verbose", "copy the log to stderr"},
+        {"[--version]", "--version", "print the version and quit"},
+        {"[--help]", "--help", "print this help and quit"},
+    };
+    return flags;
+}
+
 std::string Usage() {
-    return "usage: ashfallow [--level N | --level-file PATH] [--data-dir DIR] [--seed N] [--headless]\n"
-           "                 [--seconds S] [--input FILE] [--screenshot FILE [--at S]] [--fullscreen]\n"
-           "                 [--size WxH] [--language NAME] [--verbose] [--version] [--help]\n";
+    // The usage line wraps at 100 columns under its first option.
+    const std::string lead = "usage: ashfallow ";
+    std::string out = lead, line = lead;
+    for (const FlagHelp& f : Flags()) {
+        if (!f.synopsis) continue;
+        std::string piece = f.synopsis;
+        if (line.size() + piece.size() > 100 && line.size() > lead.size()) {
+            out.back() = '\n';
+            line = std::string(lead.size(), ' ');
+            out += line;
+        }
+        out += piece + " ";
+        line += piece + " ";
+    }
+    out.back() = '\n';
+    out += "\noptions:\n";
+    for (const FlagHelp& f : Flags()) {
+        std::string name = f.flag;
+        out += "  " + name + std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') + f.meaning + "\n";
+    }
+    return out;
+}
+
+namespace {
+
+// Roff treats a leading dot or quote as a request and a backslash as an escape; hyphens in
+// options are written \- so that they can be searched and copied.
+std::string Roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
+    }
+    if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
+    return out;
+}
+
+}  // namespace
+
+std::string ManPage() {
+    std::string m;
+    m += ".TH ASHFALLOW 6 \"\" \"ashfallow " ASHFALLOW_VERSION "\" \"Games\"\n";
+    m += ".SH NAME\nashfallow \\- stealth and survival through a zombie\\-filled hospital\n";
+    m += ".SH SYNOPSIS\n.B ashfallow\n";
+    for (const FlagHelp& f : Flags())
+        if (f.synopsis) m += Roff(f.synopsis) + "\n";
+    m += ".SH DESCRIPTION\n"
+         "Lead survivors through 110 floors of a hospital overrun by zombies that see in cones, hear footsteps, "
+         "shots and thrown cans, chase, break doors and raise the bitten. "
+         "The survivor is steered with the on\\-screen stick, the keyboard (W A S D or the arrow keys) or a gamepad's "
+         "left stick; the pause menu's Keys panel lists and changes the keys.\n";
+    m += ".SH OPTIONS\n";
+    for (const FlagHelp& f : Flags()) m += ".TP\n.B " + Roff(f.flag) + "\n" + Roff(f.meaning) + "\n";
+    m += ".SH FILES\n"
+         ".TP\n.I $XDG_DATA_HOME/ashfallow\nthe save file save.xml (with save.xml.bak) and the cloud folder\n"
+         ".TP\n.I $XDG_CONFIG_HOME/ashfallow\nthe preference store prefs.db (settings, keys, window size)\n"
+         ".TP\n.I $XDG_STATE_HOME/ashfallow\nthe log ashfallow.log\n"
+         ".PP\nWith \\-\\-data\\-dir DIR all three are DIR. F12 writes a screenshot into the pictures folder "
+         "(XDG_PICTURES_DIR of user\\-dirs.dirs, else ~/Pictures).\n";
+    m += ".SH EXIT STATUS\n0 when the game ends normally, 1 when the level cannot be loaded or no window opens, "
+         "2 for an unknown option or a bad value.\n";
+    m += ".SH ENVIRONMENT\n.TP\n.B ASHFALLOW_CONTENT\nread the game's content from this folder in place of the "
+         "installed one\n";
+    return m;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -90,6 +174,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return (r.error = "--size wants WIDTHxHEIGHT such as 540x960, not '" + v + "'", r);
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (a == "--language") {
             if (!value(o.language)) return r;
         } else {

@@ -18,6 +18,7 @@ struct Options {
     float screenshotAt = 0.0f;
     bool fullscreen = false;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --size was given: the remembered window size does not apply
     std::string language;
     bool verbose = false;
     bool version = false;
@@ -29,7 +30,19 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
 };
 
+// One option of the command line as --help and the manual page describe it.
+struct FlagHelp {
+    const char* synopsis;  // its group in the usage line ("[--level N | --level-file PATH]"); null: shown by another
+    const char* flag;      // the option with its value ("--level N")
+    const char* meaning;   // one sentence
+};
+// Every option, in the order of the usage line; --help and the manual page are both made from it.
+const std::vector<FlagHelp>& Flags();
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The --help text: the usage line and one line per option.
 std::string Usage();
+// The manual page ashfallow(6) in roff, from the same table.
+std::string ManPage();
 
 }  // namespace app

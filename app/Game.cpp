@@ -7,6 +7,7 @@
 #include "app/InputReplay.h"
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PlayerPrefs.h"
@@ -44,6 +45,7 @@ int RunGame(const Options& options) {
     ash::Debug::OpenFile(ash::Application::statePath() + "/ashfallow.log");
     ash::Debug::SetVerbose(options.verbose);
     ash::Debug::Log("ashfallow " + ash::Application::version() + " starting");
+    ash::Debug::Log("Content read from " + ash::ContentRoot());
     ash::Random::InitState(options.seed.value_or(std::random_device{}()));
     ash::PlayerPrefs::Open(ash::Application::configPath());
     // --language wins and is remembered; otherwise the stored choice, else English.

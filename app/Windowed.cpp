@@ -2,14 +2,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 #include "app/InputReplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/persistence/DesktopPrefKeys.h"
 
 namespace app {
 
@@ -20,6 +25,27 @@ constexpr float kLongestFrame = 0.25f;
 // Screenshots are taken on a fixed frame step so that the picture at S seconds is the same on a
 // fast machine and under a software renderer.
 constexpr float kScreenshotStep = 1.0f / 60.0f;
+// The game's picture is portrait 9:16 (the 1080 × 1920 layout) in any window.
+constexpr float kPictureAspect = 1080.0f / 1920.0f;
+
+// F12: the next frame goes to the pictures folder as ashfallow-<date>-<time>.png.
+void RequestPlayerScreenshot(ash::RenderSystem& renderer) {
+    const std::string dir = ash::Application::picturesPath();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        ash::Debug::Log("Screenshot not taken: the pictures folder " + dir + " cannot be made (" + ec.message() + ")");
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string path = dir + "/ashfallow-" + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) path = dir + "/ashfallow-" + stamp + "-" + std::to_string(n) + ".png";
+    renderer.RequestScreenshot(path);
+}
+
+namespace keys = game::DesktopPrefKeys;
 
 }  // namespace
 
@@ -29,7 +55,16 @@ int RunWindowed(const Options& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
+    // A player's window comes back as it was left; pictures and replays keep the size they ask for.
+    const bool remember = !screenshot && options.inputFile.empty();
+    if (remember && !options.sizeGiven) {
+        const int w = keys::windowWidth.Get(), h = keys::windowHeight.Get();
+        if (w >= 100 && h >= 100 && w <= 8192 && h <= 8192) wo.width = w, wo.height = h;
+        else ash::Debug::Log("Window: the remembered size " + std::to_string(w) + "x" + std::to_string(h) + " is ignored");
+    }
+    if (remember && !options.fullscreen) wo.fullscreen = keys::fullscreen.Get() == 1;
     wo.vsync = !screenshot;
+    wo.pictureAspect = kPictureAspect;
     std::string error;
     std::unique_ptr<ash::Window> window = ash::Window::Open(wo, &error);
     if (!window) {
@@ -67,6 +102,7 @@ int RunWindowed(const Options& options) {
         if (shotFrame) renderer->RequestScreenshot(options.screenshot);
         engine.Frame(dt);
         window->Present();
+        if (ash::Input::GetKeyDown("f12")) RequestPlayerScreenshot(*renderer);
         if (shotFrame) {
             if (!renderer->lastScreenshotWritten()) {
                 std::fprintf(stderr, "ashfallow: the screenshot %s could not be written\n", options.screenshot.c_str());
@@ -74,6 +110,13 @@ int RunWindowed(const Options& options) {
             }
             break;
         }
+    }
+    if (remember) {
+        int w = 0, h = 0;
+        window->WindowedSize(w, h);
+        keys::windowWidth.Set(w);
+        keys::windowHeight.Set(h);
+        keys::fullscreen.Set(window->fullscreen() ? 1 : 0);
     }
     ash::Debug::Log("window closed");
     // The renderer's card resources go while the context still exists.

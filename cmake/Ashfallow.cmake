@@ -1,3 +1,14 @@
+# ccache, when installed, serves repeated builds (a second preset, a clean clone of the same tree)
+# unless a launcher was chosen already.
+find_program(ASH_CCACHE ccache)
+if(ASH_CCACHE)
+  foreach(lang C CXX)
+    if(NOT CMAKE_${lang}_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_${lang}_COMPILER_LAUNCHER})
+      set(CMAKE_${lang}_COMPILER_LAUNCHER ${ASH_CCACHE})
+    endif()
+  endforeach()
+endif()
+
 # Shared settings for our own targets.
 add_library(ash_options INTERFACE)
 target_include_directories(ash_options INTERFACE ${PROJECT_SOURCE_DIR})

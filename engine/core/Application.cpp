@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/Debug.h"
@@ -43,7 +44,38 @@ bool MakeDir(const std::string& dir) {
     return true;
 }
 
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : ".";
+}
+
+// XDG_PICTURES_DIR="$HOME/Pictures" from user-dirs.dirs: a quoted value that is either absolute or
+// starts with $HOME/ (the only forms the file may hold); anything else is ignored.
+std::string UserDirsPictures() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    const std::string file = (cfg && cfg[0] == '/' ? std::string(cfg) : Home() + "/.config") + "/user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const size_t end = line.find('"', key.size());
+        if (end == std::string::npos) return {};
+        std::string v = line.substr(key.size(), end - key.size());
+        if (v.rfind("$HOME/", 0) == 0) return Home() + v.substr(5);
+        return !v.empty() && v[0] == '/' ? v : std::string();
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string Application::picturesPath() {
+    const char* v = std::getenv("XDG_PICTURES_DIR");
+    if (v && v[0] == '/') return v;
+    if (std::string d = UserDirsPictures(); !d.empty()) return d;
+    return Home() + "/Pictures";
+}
 
 bool Application::InitPaths(const std::string& dataDir) {
     Paths& p = P();

@@ -15,6 +15,10 @@ public:
     static const std::string& persistentDataPath();  // save file, cloud folder
     static const std::string& configPath();          // preference store, overrides of settings
     static const std::string& statePath();           // log
+    // The player's pictures folder (screenshots), as xdg-user-dir PICTURES finds it:
+    // $XDG_PICTURES_DIR when set, else XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else
+    // ~/Pictures. Not created here.
+    static std::string picturesPath();
 
     static void Quit();
     static bool quitRequested();

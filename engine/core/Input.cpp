@@ -19,6 +19,7 @@ struct State {
     std::vector<Touch> frameTouches;
     bool stick = false;
     Vector2 stickAxes;
+    Vector2 padStick;
     int width = 540, height = 960;
 };
 
@@ -70,6 +71,9 @@ void Input::SetStickOverride(bool active, Vector2 axes) {
     S().stick = active;
     S().stickAxes = axes;
 }
+
+Vector2 Input::padStick() { return S().padStick; }
+void Input::SetPadStick(Vector2 axes) { S().padStick = axes; }
 
 void Input::SetScreenSize(int width, int height) {
     S().width = width;

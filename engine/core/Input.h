@@ -22,6 +22,7 @@ class Input {
 public:
     // --- queries (game and interface code) ---
     // Keys by SDL-style lower-case name: "w", "a", "up", "left", "space", "escape", "return", ...
+    // Gamepad buttons are keys too, named "pad " and the button: "pad a", "pad start", "pad dpup".
     static bool GetKey(const std::string& key);
     static bool GetKeyDown(const std::string& key);
     static bool GetKeyUp(const std::string& key);
@@ -35,6 +36,9 @@ public:
     static const std::vector<Touch>& touches();
     // Set by the replay of an input file: the on-screen stick held at these axes (null when released).
     static bool stickOverride(Vector2& axes);
+    // The left stick of the connected gamepads, −1..1 with y up, its dead zone already taken out
+    // (zero when none is connected or the stick rests).
+    static Vector2 padStick();
 
     // --- feeding (platform layer) ---
     static void KeyEvent(const std::string& key, bool down);
@@ -42,6 +46,7 @@ public:
     static void PointerButton(int button, bool down, Vector2 position);
     static void TouchEvent(int fingerId, TouchPhase phase, Vector2 position);
     static void SetStickOverride(bool active, Vector2 axes = {});
+    static void SetPadStick(Vector2 axes);
     // Window size in pixels, for converting reference positions.
     static void SetScreenSize(int width, int height);
     static int screenWidth();

@@ -370,10 +370,19 @@ void GlRenderer::ReadPixels(unsigned fbo, int w, int h, OverlayImage& out) {
     ++out.version;
 }
 
-void GlRenderer::DrawFrame(unsigned fbo, int w, int h, RenderStats& stats) {
+void GlRenderer::DrawFrame(unsigned fbo, int w, int h, RenderStats& stats, int x, int y, int targetW, int targetH) {
     stats = RenderStats{};
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, w, h);
+    const bool boxed = x != 0 || y != 0 || (targetW > w) || (targetH > h);
+    if (boxed) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Every clear of the frame stays inside the picture.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+    }
+    glViewport(x, y, w, h);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     std::vector<Camera*> cameras;
@@ -389,6 +398,7 @@ void GlRenderer::DrawFrame(unsigned fbo, int w, int h, RenderStats& stats) {
         DrawCamera(*c, w, h, stats);
     }
     DrawOverlay(w, h, stats);
+    if (boxed) glDisable(GL_SCISSOR_TEST);
     Purge();
 }
 

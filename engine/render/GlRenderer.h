@@ -27,7 +27,9 @@ public:
     ~GlRenderer();
 
     // Draws every camera and the overlay into framebuffer `fbo` (0: the window) of w × h pixels.
-    void DrawFrame(unsigned fbo, int w, int h, RenderStats& stats);
+    // Draws into the w × h picture at (x, y) of the target; a target larger than the picture
+    // (targetW × targetH) is cleared black around it (letterboxing).
+    void DrawFrame(unsigned fbo, int w, int h, RenderStats& stats, int x = 0, int y = 0, int targetW = 0, int targetH = 0);
     // Reads the framebuffer just drawn (rows from the top).
     void ReadPixels(unsigned fbo, int w, int h, OverlayImage& out);
     // An off-screen framebuffer of this size, made or resized on demand.

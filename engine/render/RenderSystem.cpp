@@ -45,6 +45,10 @@ void RenderSystem::SetWindowSize(int width, int height) {
     windowH_ = height;
 }
 
+void RenderSystem::SetPicture(int x, int y, int width, int height) {
+    picX_ = x, picY_ = y, picW_ = width, picH_ = height;
+}
+
 void RenderSystem::RequestScreenshot(const std::string& path) {
     screenshotPath_ = path;
     screenshotWritten_ = false;
@@ -54,8 +58,10 @@ void RenderSystem::Animate(float dt) { HumanoidPoser::PoseAll(dt); }
 
 void RenderSystem::Render() {
     if (gl_ && windowW_ > 0 && windowH_ > 0) {
-        Camera::SetTargetSize(windowW_, windowH_);
-        gl_->DrawFrame(0, windowW_, windowH_, stats_);
+        const bool whole = picW_ <= 0 || picH_ <= 0;
+        const int w = whole ? windowW_ : picW_, h = whole ? windowH_ : picH_;
+        Camera::SetTargetSize(w, h);
+        gl_->DrawFrame(0, w, h, stats_, whole ? 0 : picX_, whole ? 0 : picY_, windowW_, windowH_);
         if (!screenshotPath_.empty()) {
             OverlayImage shot;
             gl_->ReadPixels(0, windowW_, windowH_, shot);
@@ -84,7 +90,8 @@ bool RenderSystem::RenderToImage(int width, int height, OverlayImage& out) {
     stats_.issueSeconds = std::chrono::duration<double>(t1 - t0).count();
     stats_.finishSeconds = std::chrono::duration<double>(t2 - t1).count();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (windowW_ > 0) Camera::SetTargetSize(windowW_, windowH_);
+    if (picW_ > 0) Camera::SetTargetSize(picW_, picH_);
+    else if (windowW_ > 0) Camera::SetTargetSize(windowW_, windowH_);
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
 
     // The size of the window's drawable area, for the frames drawn on screen.
     void SetWindowSize(int width, int height);
+    // Where the game's picture sits in the window (letterboxing); the rest is drawn black. The
+    // whole window unless set.
+    void SetPicture(int x, int y, int width, int height);
     // Writes the next frame drawn on screen to a PNG file.
     void RequestScreenshot(const std::string& path);
     bool screenshotPending() const { return !screenshotPath_.empty(); }
@@ -56,6 +59,7 @@ public:
 private:
     std::unique_ptr<GlRenderer> gl_;
     int windowW_ = 0, windowH_ = 0;
+    int picX_ = 0, picY_ = 0, picW_ = 0, picH_ = 0;  // picW_ 0: the whole window
     std::string screenshotPath_;
     bool screenshotWritten_ = false;
     RenderStats stats_;

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gamepad.h"
 #include "engine/render/RenderSystem.h"
 
 namespace ash {
@@ -19,6 +20,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool closed = false;
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small stable numbers
+    int windowedW = 0, windowedH = 0;     // the size before fullscreen
 };
 
 namespace {
@@ -67,12 +69,17 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     if (!w->impl_->context) return fail(std::string("Window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    w->impl_->windowedW = std::max(1, o.width);
+    w->impl_->windowedH = std::max(1, o.height);
+    w->aspect_ = o.pictureAspect;
     w->UpdateSize();
+    Gamepads::Init();
     return w;
 }
 
 Window::~Window() {
     if (!impl_) return;
+    Gamepads::Shutdown();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -80,17 +87,54 @@ Window::~Window() {
 
 void Window::UpdateSize() {
     SDL_GL_GetDrawableSize(impl_->window, &drawW_, &drawH_);
-    Input::SetScreenSize(drawW_, drawH_);
-    Camera::SetTargetSize(drawW_, drawH_);
-    if (RenderSystem* rs = RenderSystem::Get()) rs->SetWindowSize(drawW_, drawH_);
+    picX_ = picY_ = 0;
+    picW_ = drawW_, picH_ = drawH_;
+    if (aspect_ > 0 && drawW_ > 0 && drawH_ > 0) {
+        // The largest picture of the aspect that fits, centred; bars on the two other sides.
+        if (drawW_ > drawH_ * aspect_) picW_ = std::max(1, static_cast<int>(drawH_ * aspect_ + 0.5f));
+        else picH_ = std::max(1, static_cast<int>(drawW_ / aspect_ + 0.5f));
+        picX_ = (drawW_ - picW_) / 2;
+        picY_ = (drawH_ - picH_) / 2;
+    }
+    Input::SetScreenSize(picW_, picH_);
+    Camera::SetTargetSize(picW_, picH_);
+    if (RenderSystem* rs = RenderSystem::Get()) {
+        rs->SetWindowSize(drawW_, drawH_);
+        rs->SetPicture(picX_, picY_, picW_, picH_);
+    }
+    if (!fullscreen()) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::Log(std::string("Window: fullscreen cannot be switched (") + SDL_GetError() + ")");
+        return;
+    }
+    Debug::Log(on ? "Window: fullscreen" : "Window: windowed");
+    UpdateSize();
+}
+
+void Window::WindowedSize(int& width, int& height) const {
+    width = impl_->windowedW;
+    height = impl_->windowedH;
+}
+
+void Window::Resize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+    UpdateSize();
 }
 
 bool Window::PumpEvents() {
     int winW = 1, winH = 1;
     SDL_GetWindowSize(impl_->window, &winW, &winH);
-    // Window coordinates to drawable pixels, bottom-left origin.
+    // Window coordinates to picture pixels, bottom-left origin.
     const float sx = static_cast<float>(drawW_) / std::max(1, winW), sy = static_cast<float>(drawH_) / std::max(1, winH);
-    auto pixel = [&](int x, int y) { return Vector2{x * sx, drawH_ - y * sy}; };
+    auto pixel = [&](int x, int y) { return Vector2{x * sx - picX_, drawH_ - y * sy - picY_}; };
     impl_->closed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -103,9 +147,16 @@ bool Window::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Engine::Get().applicationPaused())
                     Engine::Get().SetApplicationPaused(false);
                 break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat) Input::KeyEvent(KeyName(e.key.keysym.sym), true);
+            case SDL_KEYDOWN: {
+                const SDL_Keycode k = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+                    if (!e.key.repeat) SetFullscreen(!fullscreen());
+                    break;  // the switch is the window's; the game does not see the key
+                }
+                if (!e.key.repeat) Input::KeyEvent(KeyName(k), true);
                 break;
+            }
             case SDL_KEYUP: Input::KeyEvent(KeyName(e.key.keysym.sym), false); break;
             case SDL_MOUSEMOTION: Input::PointerMoved(pixel(e.motion.x, e.motion.y)); break;
             case SDL_MOUSEBUTTONDOWN:
@@ -123,7 +174,7 @@ bool Window::PumpEvents() {
                     while (std::any_of(ids.begin(), ids.end(), [&](const auto& kv) { return kv.second == next; })) ++next;
                     it = ids.emplace(e.tfinger.fingerId, next).first;
                 }
-                Vector2 p{e.tfinger.x * drawW_, (1.0f - e.tfinger.y) * drawH_};
+                Vector2 p{e.tfinger.x * drawW_ - picX_, (1.0f - e.tfinger.y) * drawH_ - picY_};
                 TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                    : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
@@ -131,7 +182,7 @@ bool Window::PumpEvents() {
                 if (e.type == SDL_FINGERUP) ids.erase(it);
                 break;
             }
-            default: break;
+            default: Gamepads::HandleEvent(e); break;
         }
     }
     return !impl_->closed;
