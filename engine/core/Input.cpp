@@ -33,6 +33,7 @@ State& S() {
 bool Input::GetKey(const std::string& key) { return S().held.count(key) > 0; }
 bool Input::GetKeyDown(const std::string& key) { return S().down.count(key) > 0; }
 bool Input::GetKeyUp(const std::string& key) { return S().up.count(key) > 0; }
+std::vector<std::string> Input::keysDown() { return {S().down.begin(), S().down.end()}; }
 
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().button[b]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().buttonDown[b]; }

@@ -26,6 +26,8 @@ public:
     static bool GetKey(const std::string& key);
     static bool GetKeyDown(const std::string& key);
     static bool GetKeyUp(const std::string& key);
+    // Every key that went down this frame (for choosing a key binding).
+    static std::vector<std::string> keysDown();
     // The primary pointer: the mouse's left button, or the first touch.
     static bool GetMouseButton(int button = 0);
     static bool GetMouseButtonDown(int button = 0);

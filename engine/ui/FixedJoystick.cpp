@@ -22,6 +22,8 @@ Vector2 FixedJoystick::KeyAxes() const {
     if (!useKeys || held() || !isActiveAndEnabled()) return {};
     auto key = [](const char* a, const char* b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; };
     Vector2 v{key("d", "right") - key("a", "left"), key("w", "up") - key("s", "down")};
+    // Keys held win over a gamepad's stick; the pad's stick is already within the unit circle.
+    if (v.x == 0 && v.y == 0) return Input::padStick();
     float m = v.magnitude();
     return m > 1 ? v / m : v;
 }

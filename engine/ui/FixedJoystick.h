@@ -12,7 +12,8 @@ namespace ash {
 // background's radius; Horizontal and Vertical are −1..1 (zero inside the dead zone, the vector
 // never longer than 1). Releasing the pointer, Release() or OnPointerUp from code centre it. An
 // input replay's stick override takes precedence while set. On a desktop the W A S D and arrow
-// keys push the stick while no pointer holds it (and the component is on). The background Image is on the same
+// keys, or else a gamepad's left stick, push the stick while no pointer holds it (and the
+// component is on). The background Image is on the same
 // object, so its sprite can change (walk-only and run pictures).
 class FixedJoystick final : public Component, public PointerHandler {
     ASH_COMPONENT(FixedJoystick)
@@ -25,7 +26,7 @@ public:
     float Horizontal() const;
     float Vertical() const;
     Vector2 Direction() const { return {Horizontal(), Vertical()}; }
-    // The stick from the keyboard alone (zero when not in use).
+    // The stick from the keyboard or a gamepad (zero when not in use).
     Vector2 KeyAxes() const;
     bool held() const { return pointerId_ != kNoPointer; }
 

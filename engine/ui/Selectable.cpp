@@ -31,7 +31,7 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 void Selectable::ApplyTint() {
     Graphic* g = graphic();
     if (!g) return;
-    g->tint = !IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor;
+    g->tint = !IsInteractable() ? disabledColor : pressed_ ? pressedColor : highlighted ? highlightedColor : normalColor;
 }
 
 void Selectable::LateUpdate() { ApplyTint(); }

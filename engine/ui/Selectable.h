@@ -18,6 +18,9 @@ public:
     Color normalColor = Color::white();
     Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
     Color disabledColor = Color(0.78f, 0.78f, 0.78f, 0.5f);
+    // The control chosen by keys or a gamepad's d-pad (MenuNavigator) shows brighter.
+    bool highlighted = false;
+    Color highlightedColor = Color(1.6f, 1.6f, 1.6f, 1);
 
     // Interactable, enabled, active, and no CanvasGroup above forbids it.
     bool IsInteractable() const;

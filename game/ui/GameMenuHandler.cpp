@@ -21,6 +21,7 @@
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/persistence/PrefKeys.h"
+#include "game/ui/DesktopControls.h"
 #include "game/zombies/ZombieScript.h"
 
 namespace game {
@@ -33,6 +34,8 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("RestartMenuOkButton", &GameMenuHandler::RestartMenuOkButton)
         .Event("RestartMenuCancelButton", &GameMenuHandler::RestartMenuCancelButton)
         .Event("NextLevelButton", &GameMenuHandler::NextLevelButton)
+        .Event("MainMenuOpenButton", &GameMenuHandler::MainMenuOpenButton)
+        .Event("MainMenuCloseButton", &GameMenuHandler::MainMenuCloseButton)
         .Event("ChangeWeaponButton", &GameMenuHandler::ChangeWeaponButton)
         .Event("LightSourceToggle", &GameMenuHandler::LightSourceToggle)
         .Event("NoRunToggle", &GameMenuHandler::NoRunToggle)
@@ -89,6 +92,8 @@ void GameMenuHandler::Awake() {
     if (ash::GameObject* g = ash::GameObject::Find("AssetsHolder")) AH = g->GetComponent<AssetsHolder>();
     if (ash::GameObject* g = ash::GameObject::Find("Canvas"); g && ash::Camera::main())
         if (auto* canvas = g->GetComponent<ash::Canvas>()) canvas->renderMode = ash::Canvas::RenderMode::ScreenSpaceCamera;
+    // Keys and gamepads drive the same controls on a desktop.
+    if (!GetComponent<DesktopControls>()) gameObject()->AddComponent<DesktopControls>();
 }
 
 void GameMenuHandler::Start() {
@@ -122,6 +127,7 @@ void GameMenuHandler::Start() {
     Wire("Canvas/AlcoholButton", call(&GameMenuHandler::AlcoholButton));
     WireToggle("Canvas/LightSourceToggle", call(&GameMenuHandler::LightSourceToggle));
     WireToggle("Canvas/NoRunToggle", call(&GameMenuHandler::NoRunToggle));
+    WirePauseMenu();
 }
 
 void GameMenuHandler::RestartMenuButton(const std::string& type) {

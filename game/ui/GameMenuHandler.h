@@ -101,6 +101,12 @@ public:
     void SliderClickSound();
     void WeaponClickSound();
 
+    // ---- The pause menu "Canvas/MainMenu" (GameMenuPause.cpp): opening stops game time and the
+    // heads-up controls; closing gives them back.
+    void MainMenuOpenButton();
+    void MainMenuCloseButton();
+    // ---- end of the pause menu
+
     // "restart" asks for confirmation; anything else ("lost") opens the lost menu.
     void RestartMenuButton(const std::string& type);
     void RestartMenuOkButton();
@@ -115,6 +121,7 @@ public:
     void LateUpdate() override;
 
 private:
+    void WirePauseMenu();
     ash::Routine WeaponButtonsAppear();
     ash::Routine WeaponButtonsHideAfterDelay();
     ash::Routine SceneFadeRoutine(bool fadeIn, float time);
