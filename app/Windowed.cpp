@@ -55,14 +55,15 @@ int RunWindowed(const Options& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
-    // A player's window comes back as it was left; pictures and replays keep the size they ask for.
+    // A player's window comes back as it was left (unless --size says otherwise); only a player's
+    // own runs, not pictures and replays, leave their size for the next start.
     const bool remember = !screenshot && options.inputFile.empty();
-    if (remember && !options.sizeGiven) {
+    if (!options.sizeGiven && ash::PlayerPrefs::HasKey(std::string(keys::windowWidth.name))) {
         const int w = keys::windowWidth.Get(), h = keys::windowHeight.Get();
         if (w >= 100 && h >= 100 && w <= 8192 && h <= 8192) wo.width = w, wo.height = h;
         else ash::Debug::Log("Window: the remembered size " + std::to_string(w) + "x" + std::to_string(h) + " is ignored");
     }
-    if (remember && !options.fullscreen) wo.fullscreen = keys::fullscreen.Get() == 1;
+    if (!options.fullscreen) wo.fullscreen = keys::fullscreen.Get() == 1;
     wo.vsync = !screenshot;
     wo.pictureAspect = kPictureAspect;
     std::string error;
