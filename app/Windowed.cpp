@@ -66,6 +66,7 @@ int RunWindowed(const Options& options) {
     if (!options.fullscreen) wo.fullscreen = keys::fullscreen.Get() == 1;
     wo.vsync = !screenshot;
     wo.pictureAspect = kPictureAspect;
+    wo.followFocus = remember;
     std::string error;
     std::unique_ptr<ash::Window> window = ash::Window::Open(wo, &error);
     if (!window) {

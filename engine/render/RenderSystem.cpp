@@ -60,15 +60,23 @@ void RenderSystem::Render() {
     if (gl_ && windowW_ > 0 && windowH_ > 0) {
         const bool whole = picW_ <= 0 || picH_ <= 0;
         const int w = whole ? windowW_ : picW_, h = whole ? windowH_ : picH_;
+        const int x = whole ? 0 : picX_, y = whole ? 0 : picY_;
         Camera::SetTargetSize(w, h);
-        gl_->DrawFrame(0, w, h, stats_, whole ? 0 : picX_, whole ? 0 : picY_, windowW_, windowH_);
         if (!screenshotPath_.empty()) {
+            // The picture is taken from an off-screen copy of the window: what a window shows
+            // where another covers it is undefined, and test displays stack windows.
             OverlayImage shot;
-            gl_->ReadPixels(0, windowW_, windowH_, shot);
-            screenshotWritten_ = WritePng(screenshotPath_, shot);
+            unsigned fbo = gl_->OffscreenTarget(windowW_, windowH_);
+            if (fbo) {
+                gl_->DrawFrame(fbo, w, h, stats_, x, y, windowW_, windowH_);
+                gl_->ReadPixels(fbo, windowW_, windowH_, shot);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            }
+            screenshotWritten_ = fbo && WritePng(screenshotPath_, shot);
             if (screenshotWritten_) Debug::Log("Screenshot written to " + screenshotPath_);
             screenshotPath_.clear();
         }
+        gl_->DrawFrame(0, w, h, stats_, x, y, windowW_, windowH_);
     } else if (!screenshotPath_.empty()) {
         Debug::Log("Screenshot " + screenshotPath_ + " not written: nothing is drawn in this run");
         screenshotPath_.clear();

@@ -72,6 +72,7 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     w->impl_->windowedW = std::max(1, o.width);
     w->impl_->windowedH = std::max(1, o.height);
     w->aspect_ = o.pictureAspect;
+    w->followFocus_ = o.followFocus;
     w->UpdateSize();
     Gamepads::Init();
     return w;
@@ -143,6 +144,7 @@ bool Window::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closed = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                if (!followFocus_) break;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::Get().SetApplicationPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Engine::Get().applicationPaused())
                     Engine::Get().SetApplicationPaused(false);

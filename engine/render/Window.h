@@ -22,6 +22,9 @@ public:
         bool vsync = true;
         std::string title = "Ashfallow";
         float pictureAspect = 0;  // width / height of the picture; 0 fills the window
+        // Focus loss and return pause and resume the application. Off for runs that no person
+        // watches (pictures, replays), whose result must not depend on other windows.
+        bool followFocus = true;
     };
 
     // Null with `error` filled when there is no display or no OpenGL 3.3.
@@ -60,6 +63,7 @@ private:
     int drawW_ = 0, drawH_ = 0;
     int picX_ = 0, picY_ = 0, picW_ = 0, picH_ = 0;
     float aspect_ = 0;
+    bool followFocus_ = true;
 };
 
 }  // namespace ash

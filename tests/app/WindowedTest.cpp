@@ -97,6 +97,7 @@ struct Shape {
     const char* name;
     int w, h;
 };
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " " << s.w << "x" << s.h; }
 class Letterbox : public WindowedRun, public ::testing::WithParamInterface<Shape> {};
 
 TEST_P(Letterbox, PictureKeepsItsProportionsBetweenBlackBars) {
