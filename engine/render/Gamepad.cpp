@@ -21,7 +21,7 @@ struct Pad {
 };
 
 struct State {
-    bool started = false;
+    int users = 0;  // Init calls not yet matched by Shutdown
     std::map<SDL_JoystickID, Pad> pads;
     SDL_JoystickID lastMoved = -1;
 };
@@ -87,27 +87,26 @@ void Close(SDL_JoystickID id) {
 
 bool Gamepads::Init() {
     State& s = S();
-    if (s.started) return true;
+    if (s.users > 0) return ++s.users, true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Debug::Log(std::string("Gamepads: not available (") + SDL_GetError() + ")");
         return false;
     }
-    s.started = true;
+    s.users = 1;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) Open(i);
     return true;
 }
 
 void Gamepads::Shutdown() {
     State& s = S();
-    if (!s.started) return;
+    if (s.users == 0 || --s.users > 0) return;
     while (!s.pads.empty()) Close(s.pads.begin()->first);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    s.started = false;
 }
 
 void Gamepads::HandleEvent(const SDL_Event& e) {
     State& s = S();
-    if (!s.started) return;
+    if (s.users == 0) return;
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); break;

@@ -13,7 +13,8 @@ namespace ash {
 class Gamepads {
 public:
     // Starts SDL's game-controller support and opens the pads already attached. False, with a log
-    // line, when the platform has none (the game then plays without pads).
+    // line, when the platform has none (the game then plays without pads). Each Init that
+    // succeeded is matched by one Shutdown (every window holds the pads while it is open).
     static bool Init();
     static void Shutdown();
     // Takes the controller events of SDL's queue (the window passes every event here).

@@ -48,8 +48,9 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
         Debug::Log(why);
         return nullptr;
     };
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(std::string("Window: no display (") + SDL_GetError() + ")");
+    // Counted by SDL: each window holds the video system until it closes, so closing one of two
+    // windows leaves the other working.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Window: no display (") + SDL_GetError() + ")");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -74,13 +75,13 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     w->aspect_ = o.pictureAspect;
     w->followFocus_ = o.followFocus;
     w->UpdateSize();
-    Gamepads::Init();
+    w->gamepads_ = Gamepads::Init();
     return w;
 }
 
 Window::~Window() {
     if (!impl_) return;
-    Gamepads::Shutdown();
+    if (gamepads_) Gamepads::Shutdown();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -191,6 +192,8 @@ bool Window::PumpEvents() {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 
 bool Window::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {

@@ -37,6 +37,8 @@ public:
     bool PumpEvents();
     // Shows the frame just drawn.
     void Present();
+    // Makes this window's OpenGL context the one drawn with (after another window was opened).
+    void MakeCurrent();
 
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
@@ -64,6 +66,7 @@ private:
     int picX_ = 0, picY_ = 0, picW_ = 0, picH_ = 0;
     float aspect_ = 0;
     bool followFocus_ = true;
+    bool gamepads_ = false;  // this window holds the gamepads (Gamepads::Init succeeded)
 };
 
 }  // namespace ash

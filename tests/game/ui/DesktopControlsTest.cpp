@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/PlayerPrefs.h"
@@ -277,6 +278,22 @@ TEST(DesktopKeys, NeverMeetTheGamesOwnPreferenceKeys) {
                                      std::string(game::DesktopPrefKeys::fullscreen.name)};
     for (const auto& b : DesktopControls::Bindings()) ours.push_back(game::DesktopPrefKeys::BindingName(b.id));
     for (const std::string& k : ours) EXPECT_EQ(k.rfind(game::DesktopPrefKeys::kPrefix, 0), 0u) << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Desktop, LosingTheWindowsFocusPausesOnThePauseMenu) {
+    ash::Engine::Get().SetApplicationPaused(true);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    // Coming back leaves the menu up until the player resumes.
+    ash::Engine::Get().SetApplicationPaused(false);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    Tap("escape");
+    EXPECT_FALSE(Paused());
 }
 
 }  // namespace
