@@ -16,6 +16,15 @@
 #include "engine/render/Window.h"
 #include "game/persistence/DesktopPrefKeys.h"
 
+// A sanitizer build reports what the system's libraries never free when the window closes: the
+// desktop bus SDL's video start-up opens, and Mesa's software rasteriser with the LLVM code it
+// compiles. They are not ours.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+}
+#endif
+
 namespace app {
 
 namespace {

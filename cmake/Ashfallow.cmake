@@ -22,7 +22,25 @@ endif()
 if(ASHFALLOW_SANITIZE)
   target_compile_options(ash_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                -fno-sanitize-recover=undefined)
+  # GCC's may-be-uninitialized analysis misfires on the sanitizers' instrumentation (and on
+  # std::regex at -O1); the optimised builds keep the warning.
+  target_compile_options(ash_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(ash_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The JSON library is read by every component (through the reflection table) and GoogleTest by every
+# test: parsed once per target instead of once per file, they take about a third off a clean build.
+# ccache cannot cache files built on a precompiled header, so this is for one-off builds (the
+# test suite's), not for the builds a developer repeats.
+if(ASHFALLOW_PCH)
+  target_precompile_headers(ash_options INTERFACE
+    "$<$<COMPILE_LANGUAGE:CXX>:<nlohmann/json.hpp$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<string$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<vector$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<memory$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<functional$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<map$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<algorithm$<ANGLE-R>>")
 endif()
 
 # ash_module(NAME SOURCES_DIR DEPS...): a static library from every .cpp of a folder.
@@ -40,6 +58,9 @@ function(ash_test_suite name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ash_test_support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ASHFALLOW_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 endfunction()

@@ -15,7 +15,6 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Time.h"
 #include "engine/render/Gamepad.h"
-#include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/AssetsHolder.h"
@@ -85,18 +84,15 @@ protected:
     void SetUp() override {
         Desktop::SetUp();
         if (HasFatalFailure()) return;
-        // A hidden window never has the focus, and SDL keeps pad events from unfocused programs.
+        // SDL keeps pad events from programs whose windows lack the focus; tests have no focus.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ash::Window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window = ash::Window::Open(o);
-        if (!window) GTEST_SKIP() << "no display (run the tests under xvfb-run)";
+        if (!ash::Gamepads::Init()) GTEST_SKIP() << "no game-controller support in this SDL";
+        started = true;
         Plug();
     }
     void TearDown() override {
         Unplug();
-        window.reset();
+        if (started) ash::Gamepads::Shutdown();
         Desktop::TearDown();
     }
     void Plug() {
@@ -125,10 +121,11 @@ protected:
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         Step(2);
     }
-    // The window takes SDL's events into the input state before each frame, as in play.
+    // SDL's events go to the pads before each frame, as the window passes them in play.
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) {
-            window->PumpEvents();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) ash::Gamepads::HandleEvent(e);
             Frames(1);
         }
     }
@@ -144,7 +141,7 @@ protected:
         SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-y * 32767));
     }
 
-    std::unique_ptr<ash::Window> window;
+    bool started = false;
     SDL_Joystick* pad = nullptr;
 };
 
@@ -168,7 +165,7 @@ TEST_F(VirtualPad, LeftStickMovesTheSurvivorAButtonAttacksStartPauses) {
     // The d-pad reaches the pause menu's controls and A presses the one chosen: the top-left one
     // opens the keys menu; B backs out of each menu in turn.
     Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    ASSERT_TRUE(window && Menu("MainMenu/KeysButton"));
+    ASSERT_TRUE(Menu("MainMenu/KeysButton"));
     auto* keysButton = Menu("MainMenu/KeysButton")->GetComponent<ash::Button>();
     EXPECT_TRUE(keysButton->highlighted);
     Button(SDL_CONTROLLER_BUTTON_A);
