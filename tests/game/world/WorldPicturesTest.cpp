@@ -4,24 +4,16 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
-#include "engine/core/PlayerPrefs.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelBuilder.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "game/core/GameManagerScript.h"
-#include "game/core/GameSetup.h"
 #include "game/humans/PlayerScript.h"
 #include "game/world/DoorScript.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GamePictureFixture.h"
 
 // Opening a window makes the system's D-Bus library (used by the window layer) lose one buffer of
 // its own; the leak checker is told to leave that library's allocations alone.
@@ -32,34 +24,13 @@ namespace {
 using ash::Color;
 using ash::Vector3;
 
-constexpr int kW = 540, kH = 960;
-
-ash::Window* Display() {
-    static ash::Window* window = [] {
-        ash::Window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        return ash::Window::Open(o).release();
-    }();
-    return window;
-}
-
 // What level 1, built from its real prefabs, shows at 540 × 960: the pictures are kept in the
 // temporary folder "ashfallow-world-pictures" for a person to look at.
-class WorldPictures : public ashtest::EngineTest {
+class WorldPictures : public ashtest::GamePictureTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!Display()) GTEST_SKIP() << "no display with OpenGL 3.3 (run the tests under xvfb-run)";
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
-        ash::Input::Reset();
-        ash::Input::SetScreenSize(kW, kH);
-        ash::InstallRendering(false);
-        if (!ash::RenderSystem::Get()->hasDevice()) GTEST_SKIP() << "the display offers no usable OpenGL 3.3";
-        ash::InstallAudio(true);
-        game::RegisterGame();
+        GamePictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(game::StartRun(1, ""));
         Frames(40);  // the level's fade-in is over
         gm = game::GameManagerScript::instance();
@@ -71,12 +42,6 @@ protected:
         Frames(1);
         cam = ash::Camera::main();
         ASSERT_TRUE(cam);
-    }
-    void TearDown() override {
-        ash::Time::timeScale = 1.0f;
-        ash::Input::Reset();
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
     }
     ash::OverlayImage Shot(const std::string& name) {
         ash::OverlayImage img;
