@@ -581,12 +581,14 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
 
     std::vector<DrawItem> opaque, transparent, overlay, seeThrough, keptClear;
     std::vector<std::pair<Vector3, Vector3>> keptBoxes;  // opaque things kept in view: world bounds
-    auto add = [&](const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model, const Material* mat) {
+    // `kept`: kept in view whatever the material says (a character's body in any clothes, a dead one's too).
+    auto add = [&](const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model, const Material* mat, bool kept = false) {
         GpuMesh* g = Upload(mesh);
         if (!g) return;
         Vector3 centre = model.MultiplyPoint((mesh->boundsMin() + mesh->boundsMax()) * 0.5f);
         DrawItem item{g, model, mat, Vector3::Dot(centre - camPos, camFwd), {}, {}};
-        if (mat->keepInView || mat->seeThrough) {
+        kept = kept || mat->keepInView;
+        if (kept || mat->seeThrough) {
             const Vector3 a = mesh->boundsMin(), b = mesh->boundsMax();
             item.lo = Vector3{1e9f, 1e9f, 1e9f}, item.hi = Vector3{-1e9f, -1e9f, -1e9f};
             for (int i = 0; i < 8; ++i) {
@@ -598,11 +600,11 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
             overlay.push_back(item);
         else if (mat->seeThrough && !mat->transparent())
             seeThrough.push_back(item);
-        else if (mat->keepInView && mat->transparent())
+        else if (kept && mat->transparent())
             keptClear.push_back(item);
         else
             (mat->transparent() ? transparent : opaque).push_back(item);
-        if (mat->keepInView && !mat->transparent() && !mat->overlay) keptBoxes.emplace_back(item.lo, item.hi);
+        if (kept && !mat->transparent() && !mat->overlay) keptBoxes.emplace_back(item.lo, item.hi);
     };
     static const Material kDefault{};
     RenderRegistry<MeshRenderer>::ForEach([&](MeshRenderer& r) {
@@ -611,7 +613,7 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     });
     RenderRegistry<BoneMeshRenderer>::ForEach([&](BoneMeshRenderer& r) {
         if (inOverlay(r.transform())) return;
-        add(MergeBones(r), Matrix4x4::identity(), r.material ? r.material.get() : &kDefault);
+        add(MergeBones(r), Matrix4x4::identity(), r.material ? r.material.get() : &kDefault, true);
     });
 
     auto draw = [&](const DrawItem& it) { DrawLitMesh(it.gpu, it.model, *it.material, stats); };

@@ -768,7 +768,6 @@ void DressHumanoid(GameObject& character, const std::string& kind, const std::st
         auto it = lib.bodies.find(b);
         r->pieces = MakeBody(b, it == lib.bodies.end() ? BodySpec{} : it->second);
         r->material = Material::Create(b, Color::white());
-        r->material->keepInView = true;
         g->SetActive(b == chosenBody);
     }
     for (int side = 0; side < 2; ++side)
