@@ -30,7 +30,10 @@ struct RunResult {
 // The program with `env` before it on the shell's line; no display: skipped by the caller.
 RunResult Windowed(const std::string& env, const std::string& args) {
     RunResult r;
-    FILE* p = popen((env + " " ASHFALLOW_EXE " " + args + " 2>&1").c_str(), "r");
+    // A sanitizer build's leak check cannot name what the system's GL driver leaves when the
+    // closing window unloads it (the module is gone by then), so windowed runs skip it; the same
+    // game code is leak-checked in the headless runs.
+    FILE* p = popen(("ASAN_OPTIONS=detect_leaks=0 " + env + " " ASHFALLOW_EXE " " + args + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 512> buf{};
     while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
