@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/Game.h"
 #include "app/InputReplay.h"
+#include "autoplay/Driver.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
@@ -51,6 +54,11 @@ int RunWindowed(const Options& options) {
         return 2;
     }
 
+    autoplay::Driver autoplayer(AutoplayLevelFile(options));
+    ash::InputRecorder recorder;
+    if (!options.recordFile.empty()) recorder.Start();
+    bool reported = false;
+
     ash::Engine& engine = ash::Engine::Get();
     auto last = std::chrono::steady_clock::now();
     int status = 0;
@@ -63,6 +71,14 @@ int RunWindowed(const Options& options) {
             last = now;
         }
         replay.ApplyNow();
+        if (options.autoplay && !autoplayer.done()) autoplayer.BeforeFrame(replay.clock());
+        if (options.autoplay && autoplayer.done() && !reported) {
+            // The run stays on screen (the win or lost menu) until the window is closed.
+            reported = true;
+            std::printf("%s", autoplayer.report().Text().c_str());
+            std::fflush(stdout);
+        }
+        recorder.EndOfInput(replay.clock());
         const bool shotFrame = screenshot && ash::Time::unscaledTime + dt >= options.screenshotAt - 1e-4;
         if (shotFrame) renderer->RequestScreenshot(options.screenshot);
         engine.Frame(dt);
@@ -74,6 +90,14 @@ int RunWindowed(const Options& options) {
             }
             break;
         }
+    }
+    if (options.autoplay && !reported) {
+        autoplayer.GiveUp("the window was closed");
+        std::printf("%s", autoplayer.report().Text().c_str());
+    }
+    if (!options.recordFile.empty() && !recorder.Save(options.recordFile)) {
+        std::fprintf(stderr, "ashfallow: the recording %s cannot be written\n", options.recordFile.c_str());
+        status = 1;
     }
     ash::Debug::Log("window closed");
     // The renderer's card resources go while the context still exists.
