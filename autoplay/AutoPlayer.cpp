@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "engine/core/ContentPath.h"
+#include "engine/core/Debug.h"
 
 namespace autoplay {
 
@@ -21,6 +22,7 @@ constexpr float kConeMargin = 0.5f;
 // Running steps are heard this far off through open floor (the loudest shoes times the view
 // radius), walking ones half as far, metres.
 constexpr float kRunHeard = 8.0f;
+constexpr float kWalkHeard = 4.0f;
 // How far ahead along its way the survivor looks for a cone in its path, metres.
 constexpr float kLookAhead = 1.0f;
 // Re-planning every few frames follows the cones as they move (6 frames = 0.1 s at 60 Hz).
@@ -167,6 +169,8 @@ void AutoPlayer::Danger(const Sight& sight) {
             } else if (cone < kConeMargin || d < 2 * kContact) {
                 danger_[i] += 60.0f;
                 if (!inCone_[i]) inCone_[i] = 2;
+            } else if (d < kWalkHeard && ClearLine(z.position, w)) {
+                danger_[i] += 30.0f;  // within earshot even walking
             } else if (d < reach && ClearLine(z.position, w)) {
                 // Where the cone may sweep next: ahead of a walking zombie, all around one that
                 // stands (it turns at the end of its beat).
@@ -230,10 +234,14 @@ bool AutoPlayer::Plan(Cell from, Cell to) {
 
 void AutoPlayer::Watch(const Sight& sight, Vector3 me, double gameSeconds) {
     double dt = lastPosTime_ < 0 ? 0 : gameSeconds - lastPosTime_;
-    if (dt > 1e-4) {
-        Vector3 d = me - lastPos_;
+    // The survivor's own speed over the last quarter second (frames and physics steps do not
+    // line up, so one frame's step says little).
+    trail_.push_back({gameSeconds, me});
+    while (trail_.size() > 2 && gameSeconds - trail_[1].first >= 0.25) trail_.erase(trail_.begin());
+    if (trail_.size() > 1 && gameSeconds - trail_.front().first > 0.1) {
+        Vector3 d = me - trail_.front().second;
         d.y = 0;
-        speedSeen_ = static_cast<float>(d.magnitude() / dt);
+        speedSeen_ = static_cast<float>(d.magnitude() / (gameSeconds - trail_.front().first));
     }
     if (watched_.size() < sight.zombies.size()) watched_.resize(sight.zombies.size());
     for (size_t k = 0; k < sight.zombies.size(); ++k) {
@@ -401,6 +409,11 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (remaining < 0.5f) target = goal;
 
     if (blocked) {
+        if (frame_ % 30 == 0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "autoplay: %.1f s at (%.2f, %.2f) waits for a cone to pass", gameSeconds, mine.x, mine.z);
+            ash::Debug::Log(line);
+        }
         // Wait for the cone to pass. Letting go of the stick stops a survivor, unless it is seen
         // to slide on; then it holds its place by stepping back onto it.
         if (!holding_) {
@@ -420,6 +433,12 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
 
     Vector3 dir = target - mine;
     bool run = !HeardRunning(sight, mine);
+    if (frame_ % 30 == 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "autoplay: %.1f s at (%.2f, %.2f) to %s, %.1f m left, %s", gameSeconds, mine.x, mine.z,
+                      goalName.c_str(), remaining, run ? "running" : "walking");
+        ash::Debug::Log(line);
+    }
     // A door that does not give way to a walk is pushed open at a run.
     if (speedSeen_ < 0.2f && DoorNear(mine, 0.8f)) {
         if (pushingSince_ < 0) pushingSince_ = gameSeconds;

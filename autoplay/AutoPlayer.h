@@ -88,6 +88,7 @@ private:
     bool holding_ = false;
 
     // Progress and the report.
+    std::vector<std::pair<double, ash::Vector3>> trail_;  // the survivor's recent positions
     ash::Vector3 lastPos_;
     double lastPosTime_ = -1;
     float speedSeen_ = 0;

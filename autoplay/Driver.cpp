@@ -58,7 +58,13 @@ bool ReadProofs(const std::string& path, std::vector<Proof>& proofs, std::string
                 if (!e["seed"].is_number_unsigned()) return (error = path + ": " + name + ": \"seed\" is a whole number", false);
                 p.seed = e["seed"].get<unsigned>();
             }
-        } else if (p.kind != "autoplay") {
+        } else if (p.kind == "autoplay") {
+            if (e.contains("pending")) {
+                if (!e["pending"].is_string() || e["pending"].get<std::string>().empty())
+                    return (error = path + ": " + name + ": \"pending\" names the fault in a text", false);
+                p.pending = e["pending"].get<std::string>();
+            }
+        } else {
             return (error = path + ": " + name + ": proof \"" + p.kind + "\" is neither autoplay nor timeline", false);
         }
         proofs.push_back(p);

@@ -41,6 +41,9 @@ struct Proof {
     std::string input;   // timeline: the file, from the source folder
     unsigned seed = 1;   // timeline: the seed it wins with
     std::string reason;  // timeline: why the automatic player cannot prove it yet
+    // autoplay: a fault of the game that keeps anyone from winning the level today; the proof is
+    // expected to fail until it is mended.
+    std::string pending;
 };
 // The seeds an automatic proof plays; it must win at least kProofWins of them.
 constexpr unsigned kProofSeeds[] = {1, 2, 3, 4, 5};
