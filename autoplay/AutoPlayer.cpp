@@ -138,6 +138,9 @@ bool AutoPlayer::HeardRunning(const Sight& sight, Vector3 at) const {
 }
 
 void AutoPlayer::Danger(const Sight& sight) {
+    // In the dark a survivor without a light is not seen: only bumping into a zombie or being
+    // heard gives it away.
+    const bool unseen = level_.lightMode == 1 && !sight.lightOn;
     std::fill(danger_.begin(), danger_.end(), 0.0f);
     std::fill(inCone_.begin(), inCone_.end(), uint8_t{0});
     auto each = [&](Vector3 centre, float radius, auto&& fn) {
@@ -159,14 +162,16 @@ void AutoPlayer::Danger(const Sight& sight) {
         for (const Vector2& p : z.cone) reach = std::max(reach, (p - Flat(z.position)).magnitude());
         reach = std::max(reach, 2.0f);
         Vector3 moving = k < watched_.size() ? watched_[k].velocity : Vector3{};
+        // Where a walking zombie will be within the next second and a half: no meeting it there.
+        Vector2 ahead = Flat(z.position) + Flat(moving) * 1.5f;
         each(z.position, reach + kConeMargin + 1.0f, [&](size_t i, Vector3 w) {
             Vector2 p = Flat(w);
             float d = (p - Flat(z.position)).magnitude();
-            float cone = ConeDistance(z.cone, p);
-            if (d < kContact || cone == 0.0f) {
+            float cone = unseen ? std::numeric_limits<float>::infinity() : ConeDistance(z.cone, p);
+            if (d < kContact || cone == 0.0f || SegmentDistance(p, Flat(z.position), ahead) < kContact) {
                 danger_[i] += 400.0f;
                 inCone_[i] = 1;
-            } else if (cone < kConeMargin || d < 2 * kContact) {
+            } else if (cone < kConeMargin || d < 2 * kContact || SegmentDistance(p, Flat(z.position), ahead) < 2 * kContact) {
                 danger_[i] += 60.0f;
                 if (!inCone_[i]) inCone_[i] = 2;
             } else if (d < kWalkHeard && ClearLine(z.position, w)) {
@@ -435,15 +440,15 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     bool run = !HeardRunning(sight, mine);
     if (frame_ % 30 == 0) {
         char line[160];
-        std::snprintf(line, sizeof line, "autoplay: %.1f s at (%.2f, %.2f) to %s, %.1f m left, %s", gameSeconds, mine.x, mine.z,
-                      goalName.c_str(), remaining, run ? "running" : "walking");
+        std::snprintf(line, sizeof line, "autoplay: %.1f s at (%.2f, %.2f) to %s, %.1f m left, %s%s", gameSeconds, mine.x, mine.z,
+                      goalName.c_str(), remaining, run ? "running" : "walking", sight.attackReady ? "" : sight.grabbed ? " (grabbed)" : " (no attack)");
         ash::Debug::Log(line);
     }
     // A door that does not give way to a walk is pushed open at a run.
-    if (speedSeen_ < 0.2f && DoorNear(mine, 0.8f)) {
+    if (speedSeen_ < 0.4f && DoorNear(mine, 0.8f)) {
         if (pushingSince_ < 0) pushingSince_ = gameSeconds;
-        if (gameSeconds - pushingSince_ > 0.4) run = true;
-    } else if (speedSeen_ > 0.5f) {
+        if (gameSeconds - pushingSince_ > 0.25) run = true;
+    } else if (!DoorNear(mine, 0.8f)) {
         pushingSince_ = -1;
     }
     stick(Stick({dir.x, dir.z}, run));
