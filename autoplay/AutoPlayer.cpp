@@ -237,6 +237,39 @@ bool AutoPlayer::Plan(Cell from, Cell to) {
     return true;
 }
 
+AutoPlayer::Cell AutoPlayer::Retreat(Cell from, const Sight& sight) const {
+    // The nearest square, within 3 m, off every cone and at least 2.5 m from every standing
+    // zombie; failing that the least dangerous one seen.
+    const int w = grid_.width;
+    std::vector<int> dist(grid_.walkable.size(), -1);
+    std::vector<int> open{from.y * w + from.x};
+    dist[static_cast<size_t>(open[0])] = 0;
+    Cell best = from;
+    float bestDanger = std::numeric_limits<float>::infinity();
+    for (size_t k = 0; k < open.size(); ++k) {
+        int i = open[k], x = i % w, y = i / w;
+        Vector3 at = ToWorld({x, y});
+        float clear = std::numeric_limits<float>::infinity();
+        for (const SeenFigure& z : sight.zombies)
+            if (z.standing) clear = std::min(clear, (Flat(z.position) - Flat(at)).magnitude());
+        float d = danger_[static_cast<size_t>(i)] + (clear < 2.5f ? 100.0f * (2.5f - clear) : 0.0f);
+        if (d < bestDanger) {
+            bestDanger = d;
+            best = {x, y};
+            if (d == 0) break;
+        }
+        if (dist[static_cast<size_t>(i)] >= static_cast<int>(3.0f / q_)) continue;
+        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (auto& dd : dirs) {
+            int nx = x + dd[0], ny = y + dd[1];
+            if (!grid_.Walkable(nx, ny) || dist[static_cast<size_t>(ny * w + nx)] >= 0) continue;
+            dist[static_cast<size_t>(ny * w + nx)] = dist[static_cast<size_t>(i)] + 1;
+            open.push_back(ny * w + nx);
+        }
+    }
+    return best;
+}
+
 void AutoPlayer::Watch(const Sight& sight, Vector3 me, double gameSeconds) {
     double dt = lastPosTime_ < 0 ? 0 : gameSeconds - lastPosTime_;
     // The survivor's own speed over the last quarter second (frames and physics steps do not
@@ -413,6 +446,20 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     }
     if (remaining < 0.5f) target = goal;
 
+    // A zombie close by while the way is shut: step back to where nothing threatens, rather than
+    // wait for it to walk into the survivor.
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const SeenFigure& z : sight.zombies)
+        if (z.standing) nearest = std::min(nearest, (Flat(z.position) - Flat(mine)).magnitude());
+    if (blocked && nearest < 2.5f) {
+        Cell away = Retreat(NearestWalkable(ToCell(mine)), sight);
+        Vector3 to = ToWorld(away) - mine;
+        if (to.magnitude() > 0.15f) {
+            holding_ = false;
+            stick(Stick({to.x, to.z}, nearest < 1.6f));
+            return out;
+        }
+    }
     if (blocked) {
         if (frame_ % 30 == 0) {
             char line[160];

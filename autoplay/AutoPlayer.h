@@ -59,6 +59,7 @@ private:
     Cell NearestWalkable(Cell c) const;
     void Danger(const Sight& sight);
     bool Plan(Cell from, Cell to);
+    Cell Retreat(Cell from, const Sight& sight) const;
     bool HeardRunning(const Sight& sight, ash::Vector3 at) const;
     bool ClearLine(ash::Vector3 a, ash::Vector3 b) const;
     bool DoorNear(ash::Vector3 at, float metres) const;
