@@ -71,9 +71,13 @@ TEST(ProofTable, EveryLevelHasAProofAndEveryProofALevel) {
     for (const autoplay::Proof& p : Proofs()) {
         proven.insert(p.level);
         EXPECT_TRUE(levels.count(p.level)) << p.level << " is in proofs.json but there is no such level";
-        if (p.kind == "timeline") EXPECT_TRUE(std::filesystem::exists(kSource / p.input)) << p.level << ": " << p.input;
+        if (p.kind == "timeline") {
+            EXPECT_TRUE(std::filesystem::exists(kSource / p.input)) << p.level << ": " << p.input;
+        }
     }
-    for (const std::string& l : levels) EXPECT_TRUE(proven.count(l)) << l << " has no proof in content/levels/proofs.json";
+    for (const std::string& l : levels) {
+        EXPECT_TRUE(proven.count(l)) << l << " has no proof in content/levels/proofs.json";
+    }
 }
 
 class LevelProof : public ::testing::TestWithParam<autoplay::Proof> {};
