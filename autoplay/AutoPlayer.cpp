@@ -471,6 +471,28 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         if (!holding_) {
             holding_ = true;
             holdAt_ = mine;
+            holdSince_ = gameSeconds;
+        }
+        // A long wait with a can in hand: throw it past the zombie in the way, so that it walks off
+        // to where the can fell, its back to the survivor. First turn to face it.
+        const SeenFigure* guard = nullptr;
+        for (const SeenFigure& z : sight.zombies)
+            if (z.standing && (!guard || (Flat(z.position) - Flat(mine)).magnitude() < (Flat(guard->position) - Flat(mine)).magnitude()))
+                guard = &z;
+        if (guard && sight.colaShown > 0 && sight.throwReady && gameSeconds - holdSince_ > 3.0 &&
+            gameSeconds - lastThrow_ > 8.0 && nearest > 3.0f && ClearLine(mine, guard->position)) {
+            Vector3 to = guard->position - mine;
+            to.y = 0;
+            to = to.normalized();
+            if (Vector3::Dot(me->forward, to) > 0.97f) {
+                stick({0, 0});
+                press("Canvas/ThrowColaButton");
+                lastThrow_ = gameSeconds;
+                holdSince_ = gameSeconds;
+            } else {
+                stick(Stick({to.x, to.z}, false));
+            }
+            return out;
         }
         if (releasedAt_ >= 0 && gameSeconds - releasedAt_ > 0.3 && speedSeen_ > 0.3f) releaseSlides_ = true;
         if (!releaseSlides_) {

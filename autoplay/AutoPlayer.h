@@ -87,6 +87,8 @@ private:
     double releasedAt_ = -1;
     ash::Vector3 holdAt_;
     bool holding_ = false;
+    double holdSince_ = 0;
+    double lastThrow_ = -100;
 
     // Progress and the report.
     std::vector<std::pair<double, ash::Vector3>> trail_;  // the survivor's recent positions
