@@ -42,26 +42,46 @@ TextSettings Text::Settings(const Rect& rect, float ppu, int size) const {
     return s;
 }
 
+float& Text::sizeScaleRef() {
+    static float scale = 1.0f;
+    return scale;
+}
+
+void Text::SetSizeScale(float scale) { sizeScaleRef() = std::clamp(scale, 0.5f, 2.0f); }
+
+float Text::sizeScale() { return sizeScaleRef(); }
+
+int Text::FitSize(const Rect& rect, float ppu, int lo, int hi) const {
+    // The largest size from lo to hi whose whole text fits the rectangle (lo when none does).
+    FontLibrary& fonts = FontLibrary::Get();
+    int size = lo;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        TextSettings s = Settings(rect, ppu, mid);
+        s.truncate = false;
+        TextLayout l = fonts.Layout(text, s);
+        bool fits = l.size.y <= rect.height + 0.5f && (s.wrap || l.size.x <= rect.width + 0.5f);
+        if (fits) size = mid, lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return size;
+}
+
 const TextLayout& Text::LayoutFor(const Rect& rect, float ppu) {
-    CacheKey k{text, rect, ppu, lineSpacing, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
+    const float scale = sizeScale();
+    CacheKey k{text, rect, ppu * scale, lineSpacing, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
                static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow), resizeTextMinSize, resizeTextMaxSize,
                supportRichText, resizeTextForBestFit, color};
     if (cached_ && k == cacheKey_) return cache_;
     FontLibrary& fonts = FontLibrary::Get();
     int size = fontSize;
+    auto scaled = [scale](int v) { return std::max(1, static_cast<int>(static_cast<float>(v) * scale + 0.5f)); };
     if (resizeTextForBestFit) {
-        // The largest size whose whole text fits the rectangle.
         int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize)), hi = std::max(resizeTextMinSize, resizeTextMaxSize);
-        size = lo;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            TextSettings s = Settings(rect, ppu, mid);
-            s.truncate = false;
-            TextLayout l = fonts.Layout(text, s);
-            bool fits = l.size.y <= rect.height + 0.5f && (s.wrap || l.size.x <= rect.width + 0.5f);
-            if (fits) size = mid, lo = mid + 1;
-            else hi = mid - 1;
-        }
+        size = FitSize(rect, ppu, lo, scale > 1.0f ? scaled(hi) : hi);
+    } else if (scale > 1.0f) {
+        // Larger text grows only as far as its rectangle holds it, never below its own size.
+        size = FitSize(rect, ppu, fontSize, scaled(fontSize));
     }
     usedSize_ = size;
     cache_ = fonts.Layout(text, Settings(rect, ppu, size));
