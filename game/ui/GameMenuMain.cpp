@@ -51,9 +51,9 @@ ash::Slider* SliderAt(const char* path) { return Part<ash::Slider>(InMenu(path))
 
 bool IsOn(const ash::Ref<ash::Toggle>& t) { return t && t->isOn(); }
 
-// The heads-up controls that change sides with the hand setting.
-const char* const kHandControls[] = {"Canvas/AttackButton", "Canvas/AttackArrow", "Canvas/ThrowColaButton",
-                                     "Canvas/LightSourceToggle", "Canvas/WeaponButton", "Canvas/NoRunToggle"};
+// The heads-up controls that change sides with the hand setting, below the canvas (some are hidden
+// on a level, and change sides all the same).
+const char* const kHandControls[] = {"AttackButton", "AttackArrow", "ThrowColaButton", "LightSourceToggle", "WeaponButton", "NoRunToggle"};
 
 // The desktop settings' controls, inside the pause menu; all but the master volume on its second
 // page, "More", with the language buttons.
@@ -176,7 +176,7 @@ void GameMenuHandler::ChooseHand() {
     if (handPlaces_.empty()) {
         // The canvas is laid out for the right hand; each level's canvas is taken as it comes.
         for (const char* path : kHandControls) {
-            ash::GameObject* g = ash::GameObject::Find(path);
+            ash::GameObject* g = Child(transform()->root()->gameObject(), path);
             auto* rt = Part<ash::RectTransform>(g);
             if (!rt) continue;
             handPlaces_.push_back({ash::Ref<ash::GameObject>(g), rt->anchorMin.x, rt->pivot.x, rt->anchoredPosition.x});
