@@ -50,6 +50,7 @@ constexpr float kDropRadius = 1.6f;
 constexpr float kDropFloorReach = 0.5f;
 constexpr float kDropNearest = 1.1f;
 constexpr float kDropRayLength = 3.0f;
+constexpr float kDropRayHeight = 0.5f;
 constexpr int kWalkableArea = 1;
 constexpr int kAmmoPerPurchase = 6;
 
@@ -462,8 +463,12 @@ void GameMenuHandler::GeneratePickUpObj(const std::string& objName) {
         if (!ash::NavMesh::SamplePosition(at + ash::Random::onUnitSphere() * kDropRadius, hit, kDropFloorReach, kWalkableArea))
             continue;
         if (ash::Vector3::Distance(hit.position, at) <= kDropNearest) continue;
-        const ash::Vector3 from = at + ash::Vector3{0, 0.5f, 0};
-        if (ash::Physics::Raycast(from, (hit.position - from).normalized(), kDropRayLength, gm->obstacleVisualMask)) continue;
+        // The line from the survivor's waist to the same height over the spot must be clear; it
+        // stops there, so the floor beyond the spot does not count as an obstacle.
+        const ash::Vector3 from = at + ash::Vector3{0, kDropRayHeight, 0};
+        const ash::Vector3 line = hit.position + ash::Vector3{0, kDropRayHeight, 0} - from;
+        if (ash::Physics::Raycast(from, line.normalized(), std::min(kDropRayLength, line.magnitude()), gm->obstacleVisualMask))
+            continue;
         for (size_t i = 1; i < ah->pickUpObjTemplates.size(); ++i) {
             ash::GameObject* tmpl = ah->pickUpObjTemplates[i].Get();
             if (!tmpl || tmpl->name != objName) continue;
