@@ -10,6 +10,7 @@
 namespace ash {
 class Button;
 class GameObject;
+class Selectable;
 class Image;
 class Text;
 }  // namespace ash
@@ -78,6 +79,8 @@ public:
     // The menu's second page: the languages and the desktop settings.
     void MoreSettingsButton();
     void MoreSettingsBackButton();
+    // Colours the language button in use.
+    void MarkLanguage();
     // Desktop settings beside the ones above.
     void FullscreenToggle();
     void SetMasterVolume();
@@ -183,6 +186,13 @@ public:
 
 private:
     void WireMenus();
+    // Keyboard use of the open menu (GameMenuKeys.cpp).
+    void MenuKeys();
+    ash::GameObject* TopMenu() const;
+    std::vector<ash::Selectable*> MenuControls(ash::GameObject* top) const;
+    void FrameControl(ash::Selectable* s);
+    ash::Ref<ash::Selectable> focused_;
+    ash::Ref<ash::GameObject> focusFrame_;
     void FillEquipmentMenu();
     void OpenPauseLike(ash::GameObject* menu);
     void ClosePauseLike(ash::GameObject* menu);

@@ -14,6 +14,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,9 @@ namespace {
 constexpr float kExitDelay = 0.8f;
 // Music started by raising its volume from nothing plays at this factor of the master volume.
 constexpr float kMenuMusicVolume = 0.4f;
+// The language buttons: the one in use stands out.
+const ash::Color kChosenLanguage(0.184f, 0.62f, 0.494f, 1.0f);
+const ash::Color kOtherLanguage(0.173f, 0.227f, 0.263f, 1.0f);
 
 // A part of the pause menu by its path below the menu, found while the menu is hidden too.
 ash::GameObject* InMenu(const char* path) {
@@ -252,6 +256,7 @@ void GameMenuHandler::LanguageButtons(int index) {
     }
     Localization::SetLanguage(languages[static_cast<size_t>(index)]);
     PrefKeys::Flush();
+    MarkLanguage();
 }
 
 // ---- game services, other games, leaving
@@ -292,7 +297,16 @@ ash::Routine GameMenuHandler::ExitRoutine() {
 
 // ---- desktop settings
 
-void GameMenuHandler::MoreSettingsButton() { Show(InMenu(kMorePage), true); }
+void GameMenuHandler::MoreSettingsButton() {
+    Show(InMenu(kMorePage), true);
+    MarkLanguage();
+}
+
+void GameMenuHandler::MarkLanguage() {
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (auto* img = Part<ash::Image>(InMenu(("More/Language" + std::to_string(i)).c_str())))
+            img->color = languages[i] == Localization::CurrentLanguage() ? kChosenLanguage : kOtherLanguage;
+}
 
 void GameMenuHandler::MoreSettingsBackButton() { Show(InMenu(kMorePage), false); }
 
@@ -346,10 +360,12 @@ void GameMenuHandler::OnApplicationPause(bool pause) {
 }
 
 void GameMenuHandler::Update() {
+    MenuKeys();
     if (!ash::Input::GetKeyDown("escape")) return;
     AssetsHolder* ah = Assets();
     if (!ah) return;
     // Escape steps back out of the topmost menu; with none open it pauses.
+    if (infoMenuActive) return ResetInfoMenu();
     if (Shown(ah->notEnoughCoinsMenu.Get())) return NotEnoughCoinsMenuCloseButton();
     if (Shown(ah->buyMoneyMenuObj.Get())) return BuyMoneyMenuCloseButton();
     if (Shown(ah->shopMenuObj.Get())) return ShopMenuCloseButton();

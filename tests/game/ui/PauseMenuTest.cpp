@@ -277,6 +277,36 @@ TEST_F(PauseMenu, EscapeOpensAndClosesTheMenuAndFocusLossPauses) {
     EXPECT_FALSE(Shown("Canvas/MainMenu"));
 }
 
+TEST_F(PauseMenu, KeyboardMovesAFrameThroughTheMenuAndPressesWhatItFrames) {
+    auto key = [&](const char* k) {
+        ash::Input::KeyEvent(k, true);
+        Frames(1);
+        ash::Input::KeyEvent(k, false);
+        Frames(1);
+    };
+    // The control that carries the keyboard's frame.
+    auto framed = [&]() -> std::string {
+        for (auto* sel : ah->mainMenuObj->GetComponentsInChildren<ash::Selectable>())
+            if (auto* f = sel->transform()->Find("MenuFocus"); f && f->gameObject()->activeSelf()) return sel->gameObject()->name;
+        return "";
+    };
+    key("escape");
+    ASSERT_TRUE(Shown("Canvas/MainMenu"));
+    key("tab");  // the frame shows on the first control
+    EXPECT_EQ(framed(), "CloseButton");
+    for (int i = 0; i < 6 && !ash::GameObject::Find("Canvas/MainMenu/Music/Slider/MenuFocus"); ++i) key("tab");
+    ASSERT_TRUE(ash::GameObject::Find("Canvas/MainMenu/Music/Slider/MenuFocus"));
+    key("left");
+    EXPECT_NEAR(SoundManager::instance()->masterMusicVolume, 0.9f, 1e-4);
+    // Up from the first control wraps round to the last: Resume.
+    while (framed() != "CloseButton") key("up");
+    key("up");
+    EXPECT_EQ(framed(), "ResumeButton");
+    key("return");
+    EXPECT_FALSE(Shown("Canvas/MainMenu"));
+    EXPECT_FLOAT_EQ(PrefKeys::musicVol.Get(), 0.9f);
+}
+
 TEST_F(PauseMenu, DesktopSettingsTakeEffectAndAreKeptUnderTheirOwnKeys) {
     Open();
     Press("Canvas/MainMenu/MoreButton");
