@@ -56,6 +56,7 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("QuillmarkButton", &GameMenuHandler::QuillmarkButton)
         .Event("PebbletonButton", &GameMenuHandler::PebbletonButton)
         .Event("ExitGameButton", &GameMenuHandler::ExitGameButton)
+        .Event("VolumeIconButton", &GameMenuHandler::VolumeIconButton)
         .Event("MoreSettingsButton", &GameMenuHandler::MoreSettingsButton)
         .Event("MoreSettingsBackButton", &GameMenuHandler::MoreSettingsBackButton)
         .Event("FullscreenToggle", &GameMenuHandler::FullscreenToggle)

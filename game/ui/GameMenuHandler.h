@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
     void ExitGameButton();
     void LoadPreferences();
     void SavePreferences();
+    // The picture beside a volume ("Music", "Sound", "Master") mutes it and gives it back.
+    void VolumeIconButton(const std::string& which);
     // The menu's second page: the languages and the desktop settings.
     void MoreSettingsButton();
     void MoreSettingsBackButton();
@@ -204,6 +207,7 @@ private:
         float anchorX = 0, pivotX = 0, x = 0;
     };
     std::vector<HandPlace> handPlaces_;
+    std::map<std::string, float> mutedVolumes_;  // the level each muted volume had
     bool leftHandLayout_ = false;
 
     ash::Routine WeaponButtonsAppear();

@@ -172,6 +172,21 @@ void GameMenuHandler::SetSoundVolume() {
     Show(ah->soundForbidObj.Get(), sm->masterSoundVolume == 0.0f);
 }
 
+// A press on a volume's picture silences it, and a second gives back the level it had.
+void GameMenuHandler::VolumeIconButton(const std::string& which) {
+    ash::Slider* s = which == "Music" ? Assets() ? Assets()->musicSlider.Get() : nullptr
+                   : which == "Sound" ? Assets() ? Assets()->soundSlider.Get() : nullptr
+                                      : SliderAt(kMasterSlider);
+    if (!s || !triggersOn) return;
+    float& kept = mutedVolumes_[which];
+    if (s->value() > 0.0f) {
+        kept = s->value();
+        s->SetValue(0.0f);
+    } else {
+        s->SetValue(kept > 0.0f ? kept : 0.5f);
+    }
+}
+
 // ---- the switches
 
 void GameMenuHandler::ChooseHand() {

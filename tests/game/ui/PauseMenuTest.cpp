@@ -107,6 +107,13 @@ TEST_F(PauseMenu, SlidersSetWhatPlaysShowTheMutedMarksAndAreKeptWhenTheMenuClose
     EXPECT_TRUE(ah->soundForbidObj->activeSelf());
     EXPECT_FALSE(ah->musicForbidObj->activeSelf());
     EXPECT_FLOAT_EQ(ah->soundSlider->value(), 0.0f);
+    // The picture beside a volume silences it and gives it back.
+    Press("Canvas/MainMenu/Music/Image");
+    EXPECT_FLOAT_EQ(SoundManager::instance()->masterMusicVolume, 0.0f);
+    EXPECT_TRUE(ah->musicForbidObj->activeSelf());
+    Press("Canvas/MainMenu/Music/Image");
+    EXPECT_FLOAT_EQ(SoundManager::instance()->masterMusicVolume, 0.5f);
+    EXPECT_FALSE(ah->musicForbidObj->activeSelf());
 }
 
 TEST_F(PauseMenu, HandToggleMirrorsTheControlsAndSurvivesARestart) {
