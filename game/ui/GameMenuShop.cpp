@@ -281,20 +281,19 @@ void GameMenuHandler::SetAvailability() {
     if (ps->personage == PlayerScript::Personage::Bill)
         for (const auto* row : {&ah->LucyObj, &ah->SWATHelmetObj, &ah->SWATUniformObj, &ah->moccasinsObj}) DisableStaff(row->Get(), false);
     if (ps->bullets.size() < 2) ps->bullets.resize(2, 0);
-    if (ps->weapons.size() < 2 || ps->weapons[1] != "Revolver") {
-        DisableStaff(ah->magnumAmmoObj.Get(), false);
-        DisableStaff(ah->magnumSilencerObj.Get(), false);
-    } else {
-        SetText(ah->magnumAmmoText.Get(), std::to_string(ps->bullets[0]));
-        if (ps->haveMagnumSilencer) DisableStaff(ah->magnumSilencerObj.Get(), true);
-    }
-    if (ps->weapons.size() < 3 || ps->weapons[2] != "Shotgun") {
-        DisableStaff(ah->shotgunAmmoObj.Get(), false);
-        DisableStaff(ah->shotgunSilencerObj.Get(), false);
-    } else {
-        SetText(ah->shotgunAmmoText.Get(), std::to_string(ps->bullets[1]));
-        if (ps->haveShotgunSilencer) DisableStaff(ah->shotgunSilencerObj.Get(), true);
-    }
+    // A gun's ammunition and silencer rows: not available without the gun, else its bullet count.
+    auto gunRows = [&](size_t slot, const char* gun, const ash::Ref<ash::GameObject>& ammo, const ash::Ref<ash::Text>& count,
+                       const ash::Ref<ash::GameObject>& silencer, bool haveSilencer) {
+        if (ps->weapons.size() <= slot || ps->weapons[slot] != gun) {
+            DisableStaff(ammo.Get(), false);
+            DisableStaff(silencer.Get(), false);
+            return;
+        }
+        SetText(count.Get(), std::to_string(ps->bullets[slot - 1]));
+        if (haveSilencer) DisableStaff(silencer.Get(), true);
+    };
+    gunRows(1, "Revolver", ah->magnumAmmoObj, ah->magnumAmmoText, ah->magnumSilencerObj, ps->haveMagnumSilencer);
+    gunRows(2, "Shotgun", ah->shotgunAmmoObj, ah->shotgunAmmoText, ah->shotgunSilencerObj, ps->haveShotgunSilencer);
 }
 
 void GameMenuHandler::SetBuyButtonsStatus(bool isInteractable) {
