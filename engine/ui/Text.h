@@ -28,7 +28,8 @@ public:
     int resizeTextMaxSize = 40;
 
     // The whole interface's text size factor (the larger-text setting, 1 to 1.5): each text grows
-    // by it as far as its rectangle holds the grown text, and never shrinks below its own size.
+    // by it as far as its rectangle's width holds the grown text (standing out of its height by
+    // at most the same factor), and never shrinks below its own size.
     static void SetSizeScale(float scale);
     static float sizeScale();
 
@@ -41,7 +42,7 @@ public:
 private:
     TextSettings Settings(const Rect& rect, float pixelsPerUnit, int size) const;
     const TextLayout& LayoutFor(const Rect& rect, float pixelsPerUnit);
-    int FitSize(const Rect& rect, float pixelsPerUnit, int lo, int hi) const;
+    int FitSize(const Rect& rect, float pixelsPerUnit, int lo, int hi, float tallness = 1.0f) const;
     static float& sizeScaleRef();
     int usedSize_ = 0;
     // What cache_ was laid out for.
