@@ -13,6 +13,7 @@
 #include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/persistence/PrefKeys.h"
 
 namespace app {
 
@@ -31,7 +32,8 @@ int RunWindowed(const Options& options) {
     ash::Window::Options wo;
     wo.width = options.width;
     wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
+    // The settings menu's fullscreen switch is kept between runs; screenshots keep their size.
+    wo.fullscreen = options.fullscreen || (!screenshot && game::PrefKeys::desktopFullscreen.Get() == 1);
     wo.vsync = !screenshot;
     std::string error;
     std::unique_ptr<ash::Window> window = ash::Window::Open(wo, &error);
@@ -40,6 +42,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     ash::Application::SetUrlOpener(&ash::Window::OpenURL);
+    ash::Application::SetFullscreenSetter([w = window.get()](bool on) { return w->SetFullscreen(on); }, wo.fullscreen);
     ash::InstallRendering(false);
     ash::RenderSystem* renderer = ash::RenderSystem::Get();
     renderer->SetWindowSize(window->drawableWidth(), window->drawableHeight());
@@ -100,6 +103,7 @@ int RunWindowed(const Options& options) {
         status = 1;
     }
     ash::Debug::Log("window closed");
+    ash::Application::SetFullscreenSetter(nullptr, false);
     // The renderer's card resources go while the context still exists.
     ash::Engine::Reset();
     return status;
