@@ -118,7 +118,7 @@ public:
     std::vector<Obj> gunshotParticles, pickUpObjTemplates, pickUpModelTemplates;
     Obj dialogMenuTemplate, colaTemplate, flashlightTemplate;
     std::vector<Obj> lowPerformanceTemplates;
-    ash::MaterialPtr lowPerformanceMat;
+    std::vector<ash::MaterialPtr> lowPerformanceMat;  // eight: swapped by the low-performance setting
     Obj collectedCoinTemplate, greenTargetTemplate;
     // Sprite tables; one the scene leaves empty is the interface's own table of that name.
     std::vector<ash::SpritePtr> emojiSprites;

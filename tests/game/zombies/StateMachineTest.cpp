@@ -62,13 +62,20 @@ TEST_F(StateMachineTest, ATouchTurnsTheZombieOncePerFifthOfASecondButNeverMidCha
     z->isPause = true;
     z->OnCollisionEnter(Touch(h->gameObject()));
     EXPECT_EQ(z->state, State::chase);
-    // After the turn the zombie resumes its route, since it was not checking anything.
+    // After the turn a zombie that never wanders stays where it stands, facing the touch: it has no
+    // route to resume, and its old prowl point (or none at all) is not one.
+    const ash::Vector3 stood = z->transform()->position();
     z->state = State::idle;
     z->isPause = false;
     z->OnCollisionEnter(Touch(h->gameObject()));
     h->gameObject()->SetActive(false);  // steps away before the zombie has turned
     ASSERT_TRUE(RunUntil([&] { return z->state != State::rotate; }, 3.0f));
-    EXPECT_EQ(z->state, State::prowl);
+    EXPECT_EQ(z->state, State::idle);
+    Seconds(3.0f);
+    EXPECT_EQ(z->state, State::idle);
+    EXPECT_LT(ash::Vector3::Distance(z->transform()->position(), stood), 0.1f);
+    EXPECT_FALSE(z->anim->GetBool("isWalking"));
+    EXPECT_GT(ash::Vector3::Dot(z->transform()->forward(), {1, 0, 0}), 0.95f) << "faces where it was touched";
 }
 
 TEST_F(StateMachineTest, AZombieStandingAtTheCheckedPointEndsTheCheck) {

@@ -4,6 +4,8 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -14,10 +16,13 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
+#include "game/audio/SoundManager.h"
 #include "game/humans/HumanScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PrefabCharacters.h"
 
 namespace zombietest {
 
@@ -27,8 +32,10 @@ constexpr int kHumanLayer = 9;
 constexpr int kZombieLayer = 10;
 constexpr int kWallMask = 1 << kWallLayer;
 
-// How a test zombie is set up.
+// How a test zombie is set up. With a `kind` it is that kind's shipped prefab; without one, a
+// stand-in zombie seeing from 1 m up.
 struct ZombieSetup {
+    const char* kind = nullptr;
     float yaw = 0.0f;
     float viewRadius = 5.0f;
     float hunger = 1.0f;
@@ -47,6 +54,9 @@ protected:
         ash::InstallPhysics();
         ash::InstallNavigation();
         ash::InstallAnimation();
+        ash::InstallRendering(true);
+        ash::InstallAudio(true);
+        ash::InstallContent();
         game::InstallZombies();
         world = std::make_shared<game::ZombieWorld>();
         world->obstacleVisualMask = kWallMask;
@@ -84,6 +94,7 @@ protected:
 
     game::ZombieScript* Zombie(const ash::Vector3& at) { return Zombie(at, ZombieSetup{}); }
     game::ZombieScript* Zombie(const ash::Vector3& at, const ZombieSetup& s) {
+        if (s.kind) return KindZombie(at, s);
         ash::GameObject* g = ash::GameObject::Create("Zombie");
         g->SetActive(false);
         g->tag = "zombie";
@@ -125,6 +136,28 @@ protected:
         g->SetActive(true);
         world->zombieList.emplace_back(g);
         return z;
+    }
+    // A zombie of a shipped kind, placed as a level places it: the kind's prefab with the values a
+    // level entity sets.
+    game::ZombieScript* KindZombie(const ash::Vector3& at, const ZombieSetup& s) {
+        nlohmann::json values = {{"type", "ZombieScript"},   {"viewRadius", s.viewRadius}, {"hunger", s.hunger},
+                                 {"stayIdle", s.stayIdle}, {"canSeeInDark", s.canSeeInDark}};
+        ash::GameObject* g = ashtest::PlaceEntity(s.kind, s.kind, at, s.yaw, nlohmann::json::array({values}));
+        if (!g) return nullptr;
+        auto* z = g->GetComponent<game::ZombieScript>();
+        for (const auto& w : s.waypoints) {
+            ash::GameObject* wp = ash::GameObject::Create("Waypoint");
+            wp->transform()->SetPosition(w);
+            z->waypoints.emplace_back(wp);
+        }
+        world->zombieList.emplace_back(g);
+        return z;
+    }
+    // The level's sound manager, from its prefab: zombies then play its banks on their own sources.
+    game::SoundManager* Sounds() {
+        ash::TypeOf<game::SoundManager>();
+        ash::GameObject* g = ashtest::PlaceEntity("SoundManager", "SoundManager", {0, 0, 0});
+        return g ? g->GetComponent<game::SoundManager>() : nullptr;
     }
     // A living human standing at `at`: a kinematic body with its main collider as a child.
     game::HumanScript* Human(const ash::Vector3& at, const char* name = "Human") {
