@@ -2,9 +2,12 @@
 // faces a survivor in light sees it, chases and grabs it, and the fight is lost without input; a
 // bitten bystander falls, is eaten by a hungry zombie that sees the body, and rises again; in the
 // dark a survivor whose light is off is not seen.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -13,6 +16,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
@@ -153,6 +157,17 @@ TEST_F(RealLevelFight, AnUneatenBodyRisesAsAZombieTwentySecondsAfterItFell) {
     EXPECT_TRUE(cone->mesh);
     EXPECT_TRUE(cone->material);
     EXPECT_FALSE(Logged("no view mesh holder")) << "a false complaint about the risen zombie";
+    // It is no longer one of the living, groans with its own voice at the effects volume, and
+    // moves as a zombie.
+    EXPECT_TRUE(std::none_of(gm->humanList.begin(), gm->humanList.end(), [&](const auto& o) { return o.Get() == nurse; }));
+    game::SoundManager* sm = game::SoundManager::instance();
+    ASSERT_TRUE(sm);
+    ash::AudioSource* voice = risen->eatAudioSource.Get();
+    ASSERT_TRUE(voice) << "the risen zombie has no audio source of its own";
+    EXPECT_NE(std::find(sm->reanimationSounds.begin(), sm->reanimationSounds.end(), voice->clip()), sm->reanimationSounds.end());
+    EXPECT_FLOAT_EQ(voice->volume(), sm->masterSoundVolume);
+    ASSERT_TRUE(risen->anim && risen->anim->runtimeAnimatorController());
+    EXPECT_EQ(risen->anim->runtimeAnimatorController()->name, "Z_AnimController");
 }
 
 // In the dark a zombie facing the survivor does not see it while the light is off, and does as

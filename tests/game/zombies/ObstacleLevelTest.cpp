@@ -24,9 +24,10 @@ using State = game::ZombieScript::State;
 // runs along the wall; the zombie that heard the door comes to it after it locked again.
 class ObstacleLevelTest : public ashtest::GameRunTest {};
 
-// Off while levels rebuild their navigation: the rebuild taken while the door swings wide open
-// leaves the doorway out of the mesh, so the heard door's point is snapped to this side of it and
-// the zombie, having broken the lock, stops short of the doorway instead of walking through.
+// Off since levels rebuild their navigation: the zombie, its path now following the door as it
+// swings, sees and catches the survivor in the doorway, and the body lying there takes the
+// doorway out of the mesh, so the broken door is never walked through. The run needs a lure that
+// keeps the survivor out of its sight.
 TEST_F(ObstacleLevelTest, DISABLED_AZombieCheckingALockedDoorBreaksTheLockAndWalksThrough) {
     ash::InputTimeline lure;
     std::string error;

@@ -1,0 +1,206 @@
+// What a player sees happen in levels built from the shipped kit and prefabs, driven by the
+// player's own input: a shoved chair is taken into a rebuilt navigation mesh, a head shot on a
+// level zombie takes its head off and leaves a pool, collected coins fly to the counter one by
+// one, and a grab cuts a drink short, stops the survivor's run on the spot and, lost, lets go of
+// the stick.
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/InputTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FixedJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/AssetsHolder.h"
+#include "game/core/GameManagerScript.h"
+#include "game/core/GameSetup.h"
+#include "game/humans/Pickups.h"
+#include "game/humans/PlayerScript.h"
+#include "game/zombies/ZombieScript.h"
+#include "tests/support/GameRunFixture.h"
+
+namespace {
+
+using State = game::ZombieScript::State;
+
+class ContentWiring : public ashtest::GameRunTest {
+protected:
+    void Start(const char* level) {
+        ASSERT_TRUE(game::StartRun(-1, std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/" + level));
+        Frames(1);
+        gm = game::GameManagerScript::instance();
+        ASSERT_TRUE(gm && gm->AH);
+        ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+        ASSERT_TRUE(jason);
+        ps = jason->GetComponent<game::PlayerScript>();
+        ASSERT_TRUE(ps);
+    }
+    // The player's input, as a recorded timeline in game seconds from now.
+    void Play(const std::string& timeline) {
+        std::string error;
+        ASSERT_TRUE(input.Parse(timeline, error)) << error;
+        inputStart = ash::Time::time;
+    }
+    // Steps frames (feeding the input) until `done` or `seconds` have passed; true when it held.
+    template <class F>
+    bool Until(float seconds, F done) {
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
+            if (done()) return true;
+            input.Apply(ash::Time::time - inputStart);
+            Frames(1);
+        }
+        return done();
+    }
+    // The player's tap on a button of the interface.
+    void Press(const char* path) {
+        ash::GameObject* g = ash::GameObject::Find(path);
+        auto* b = g ? g->GetComponent<ash::Button>() : nullptr;
+        ASSERT_TRUE(b && b->isActiveAndEnabled() && b->IsInteractable()) << path << " cannot be pressed";
+        b->Press();
+    }
+    bool Logged(const std::string& part) const {
+        for (const std::string& l : log.lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    game::ZombieScript* Zombie(const std::string& name) const {
+        for (auto& z : gm->zombieList)
+            if (ash::GameObject* g = z.Get(); g && g->name == name) return g->GetComponent<game::ZombieScript>();
+        return nullptr;
+    }
+    game::GameManagerScript* gm = nullptr;
+    game::PlayerScript* ps = nullptr;
+    ash::InputTimeline input;
+    double inputStart = 0;
+};
+
+TEST_F(ContentWiring, AShovedChairIsTakenIntoTheRebuiltNavigationMesh) {
+    Start("wiring.json");
+    ash::GameObject* chair = ash::GameObject::FindWithTag("furniture");
+    ASSERT_TRUE(chair);
+    const ash::Vector3 was = chair->transform()->position();
+    // A path along the chair's row from its left to its right goes round it.
+    const ash::Vector3 from = was + ash::Vector3(-1.2f, 0, 0), to = was + ash::Vector3(1.2f, 0, 0);
+    ash::NavMeshPath before;
+    ASSERT_TRUE(ash::NavMesh::CalculatePath(from, to, 1, before));
+    const uint64_t version = ash::NavMesh::version();
+
+    Play(R"([{"t": 0.0, "stick": [0.0, 1.0]}, {"t": 2.5, "stick": [0.0, 0.0]}])");
+    ASSERT_TRUE(Until(3.0f, [&] { return chair->transform()->position().z - was.z > 0.7f; }))
+        << "the survivor did not shove the chair 0.7 m";
+    Until(1.5f, [] { return false; });
+    EXPECT_TRUE(Logged("Rebake NavMesh"));
+    EXPECT_FALSE(Logged("no navigation rebuild service"));
+    EXPECT_GT(ash::NavMesh::version(), version);
+    ash::NavMeshPath after;
+    ASSERT_TRUE(ash::NavMesh::CalculatePath(from, to, 1, after));
+    EXPECT_LT(after.corners.size(), before.corners.size()) << "the way past the chair's old place is not straight now";
+}
+
+// The zombie facing the survivor grabs it; one blow with a certain critical hit is a head shot.
+TEST_F(ContentWiring, AHeadShotOnALevelZombieTakesItsHeadOffAndLeavesAPool) {
+    Start("grab.json");
+    game::ZombieScript* z = Zombie("Watcher");
+    ASSERT_TRUE(z);
+    ASSERT_TRUE(z->headObj) << "the level's zombie has no head to lose";
+    ash::Ref<ash::GameObject> head = z->headObj;
+    // What the finished drink leaves the survivor with: every blow critical, a bar that lasts.
+    ps->usedAlcohol = true;
+    ps->critChance = 1.0f;
+    ps->protection = 10.0f;
+    ASSERT_TRUE(Until(5.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
+    Press("Canvas/AttackButton");
+    const bool dead = Until(3.0f, [&] { return z->isDead; });
+    ASSERT_TRUE(dead) << "the blow was no head shot: knocked down " << z->knockdown << ", hit \"" << ps->animHit
+                      << "\", fighting " << ps->anim->GetBool("isFighting") << ", attacked " << ps->attacked;
+    EXPECT_FALSE(head->activeSelf()) << "the head is still on";
+    ash::GameObject* blood = ash::GameObject::Find("EnviromentStatic/Blood");
+    ASSERT_TRUE(blood);
+    ASSERT_TRUE(Until(5.0f, [&] { return blood->transform()->childCount() > 0; })) << "no pool under the head";
+    auto* pool = blood->transform()->GetChild(0)->gameObject()->GetComponent<game::BloodPaddleScript>();
+    ASSERT_TRUE(pool);
+    EXPECT_FALSE(pool->isHuman);
+    EXPECT_FALSE(ps->attacked);
+}
+
+TEST_F(ContentWiring, CollectedCoinsFlyToTheCounterOneByOne) {
+    Start("wiring.json");
+    ash::Ref<ash::GameObject> pile = ash::GameObject::Find("Enviroment/CoinPile");
+    ASSERT_TRUE(pile);
+    auto* coins = pile->GetComponent<game::EquipmentScript>();
+    ASSERT_TRUE(coins);
+    const int carried = coins->bullets;
+    const int before = gm->coins;
+    // The survivor steps onto the pile: its trigger tells him (the pile's own trigger shape is the
+    // pickups' business, so the contact is handed over as the physics hands it).
+    auto* trigger = pile->GetComponent<ash::SphereCollider>();
+    ASSERT_TRUE(trigger);
+    ps->transform()->SetPosition(pile->transform()->position() - ash::Vector3(0, 0.5f, 0));
+    ps->OnTriggerEnter(*trigger);
+    Frames(1);
+    ASSERT_FALSE(pile) << "the coins were not picked up";
+    // The popup over the pile, both lines of it.
+    ash::GameObject* canvas = ash::GameObject::Find("Canvas");
+    bool popup = false;
+    for (ash::Transform* t : canvas->transform()->children())
+        if (auto* s = t->gameObject()->GetComponent<game::TextPopupScript>(); s && s->text_ &&
+                                                                              s->text_->text.find("\nCoins") != std::string::npos)
+            popup = true;
+    EXPECT_TRUE(popup) << "no \"+n / Coins\" popup";
+    EXPECT_EQ(gm->coins, before) << "the coins were booked before they flew";
+    int flying = 0;
+    for (ash::GameObject* g : ash::SceneManager::GetActiveScene().GetRootGameObjects())
+        if (g->GetComponent<game::CollectedCoinScript>()) ++flying;
+    EXPECT_GE(flying, carried);
+    EXPECT_LE(flying, carried + 1);
+    // The first lands after its 1 s flight, the others 0.3 s apart.
+    ASSERT_TRUE(Until(1.6f, [&] { return gm->coins > before; }));
+    EXPECT_LT(gm->coins, before + flying);
+    ASSERT_TRUE(Until(0.3f * static_cast<float>(flying) + 1.0f, [&] { return gm->coins == before + flying; }));
+}
+
+// Drinking takes 7.7 s; a grab in the middle of it hands the controls back for the fight, and the
+// attack button answers.
+TEST_F(ContentWiring, AGrabCutsADrinkShortAndTheAttackButtonAnswers) {
+    Start("grab.json");
+    // The survivor owns the alcohol power-up: the level shows its button.
+    gm->isAlcohol = true;
+    gm->AH->alcoholButtonObj->SetActive(true);
+    Press("Canvas/AlcoholButton");
+    ASSERT_TRUE(Until(1.0f, [&] { return gm->drinkingAlcohol; })) << "the drink did not start";
+    ASSERT_TRUE(Until(6.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
+    Frames(2);
+    EXPECT_FALSE(gm->drinkingAlcohol);
+    EXPECT_FALSE(gm->disableInput);
+    Press("Canvas/AttackButton");
+    EXPECT_TRUE(Until(1.0f, [&] { return ps->anim->GetBool("isFighting"); })) << "the attack button does nothing";
+}
+
+// A survivor running at a zombie is held where it is caught: no walk or run goes on in place.
+TEST_F(ContentWiring, AHeldSurvivorStopsRunningOnTheSpot) {
+    Start("grab.json");
+    Play(R"([{"t": 0.0, "stick": [0.0, 1.0]}])");
+    ASSERT_TRUE(Until(5.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
+    Frames(10);
+    EXPECT_FALSE(ps->anim->GetBool("isRunning"));
+    EXPECT_FALSE(ps->anim->GetBool("isWalking"));
+    // Losing the fight lets go of the stick the player's finger still holds.
+    auto* stick = ash::GameObject::Find("Canvas/FixedJoystick")->GetComponent<ash::FixedJoystick>();
+    ASSERT_TRUE(stick);
+    ash::PointerEventData finger;
+    finger.pointerId = 7;
+    stick->OnPointerDown(finger);
+    ASSERT_TRUE(stick->held());
+    ASSERT_TRUE(Until(10.0f, [&] { return ps->isDead; })) << "the fight was not lost";
+    EXPECT_FALSE(stick->held());
+}
+
+}  // namespace
