@@ -12,7 +12,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/InputTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -22,8 +25,11 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
+#include "game/core/NoisePropagation.h"
 #include "game/humans/Pickups.h"
 #include "game/humans/PlayerScript.h"
+#include "game/ui/DialogScript.h"
+#include "game/ui/Localization.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
 
@@ -201,6 +207,54 @@ TEST_F(ContentWiring, AHeldSurvivorStopsRunningOnTheSpot) {
     ASSERT_TRUE(stick->held());
     ASSERT_TRUE(Until(10.0f, [&] { return ps->isDead; })) << "the fight was not lost";
     EXPECT_FALSE(stick->held());
+}
+
+}  // namespace
+
+namespace {
+
+// A survivor's messages ("no key" here) come from the game manager's one popup routine: the
+// speech template over the survivor at the fight bar's height.
+TEST_F(ContentWiring, ASurvivorsPopupIsTheGameManagersOverItsHead) {
+    Start("wiring.json");
+    ash::GameObject* exitDoor = ash::GameObject::Find("Enviroment/ExitDoor");
+    ASSERT_TRUE(exitDoor);
+    ash::Collider* doorTrigger = nullptr;
+    for (ash::Collider* c : exitDoor->GetComponentsInChildren<ash::Collider>(true))
+        if (c->isTrigger()) doorTrigger = c;
+    ASSERT_TRUE(doorTrigger);
+    ash::GameObject* canvas = ash::GameObject::Find("Canvas");
+    const int before = canvas->transform()->childCount();
+    ps->OnTriggerEnter(*doorTrigger);
+    ASSERT_EQ(canvas->transform()->childCount(), before + 1);
+    ash::GameObject* popup = canvas->transform()->GetChild(before)->gameObject();
+    auto* s = popup->GetComponent<game::TextPopupScript>();
+    ASSERT_TRUE(s && s->text_);
+    EXPECT_EQ(s->text_->text, game::Txt("Speech/NoKey"));
+    EXPECT_EQ(popup->name.rfind(gm->AH->speechTemplates[3]->name, 0), 0u) << popup->name;
+    // The canvas's reference layout, 1080 × 1920.
+    const ash::Vector3 at = game::noise::ScreenPos(ps->gameObject(), 1.1f, *ash::Camera::main(), {1080, 1920});
+    EXPECT_NEAR(popup->GetComponent<ash::RectTransform>()->anchoredPosition.x, at.x, 0.5f);
+    EXPECT_NEAR(popup->GetComponent<ash::RectTransform>()->anchoredPosition.y, at.y, 0.5f);
+}
+
+// The speaker's portrait in the dialogue menu is a still picture: it does not fall out of its
+// frame with the speaker's rigid body.
+TEST_F(ContentWiring, ADialoguePortraitHangsStillInItsFrame) {
+    Start("wiring.json");
+    ash::GameObject* menu = ash::Instantiate(*gm->AH->dialogMenuTemplate, ash::GameObject::Find("Canvas")->transform());
+    menu->SetActive(true);
+    auto* dialog = menu->GetComponent<game::DialogScript>();
+    ASSERT_TRUE(dialog);
+    dialog->Dialog(ps->gameObject(), "...");
+    Frames(1);
+    ash::Ref<ash::GameObject> portrait = dialog->clone;
+    ASSERT_TRUE(portrait);
+    EXPECT_FALSE(portrait->GetComponent<ash::Rigidbody>());
+    const ash::Vector3 hung = portrait->transform()->localPosition();
+    Frames(60);
+    ASSERT_TRUE(portrait);
+    EXPECT_LT(ash::Vector3::Distance(portrait->transform()->localPosition(), hung), 1e-3f) << "the portrait moved";
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ TEST_F(RealLevelFight, ABittenBystanderFallsAndAHungryZombieThatSeesTheBodyEatsI
     eater->transform()->SetRotation(ash::Quaternion::LookRotation(nurse->transform()->position() - eater->transform()->position()));
     ASSERT_TRUE(Until(3.0f, [&] { return eater->state == State::walkingToEat; })) << "the body was not seen";
     EXPECT_EQ(eater->bodyToEat.Get(), nurse);
+    // It walks there with purpose, not in the wandering gait of its prowl.
+    ASSERT_TRUE(Until(1.0f, [&] { return eater->anim->GetBool("isWalking"); }));
+    EXPECT_FALSE(eater->anim->GetBool("isDumbWalking"));
     ASSERT_TRUE(Until(8.0f, [&] { return eater->state == State::eat; })) << "the body was not eaten";
     EXPECT_TRUE(h->isEaten);
     const float risen = h->reanimationTimer;
