@@ -975,7 +975,11 @@ bool ZombieScript::ConeUnchanged(const Vector3& eye, float yaw) {
         coneSignature_.push_back((uint64_t(id.slot) << 32) | id.generation);
         coneSignature_.push_back(c->transform()->changeStamp());
     }
-    bool same = coneKey_.valid && coneKey_.eye == eye && coneKey_.yaw == yaw && coneKey_.radius == viewRadius &&
+    // A standing body settles on the floor by fractions of a micrometre every step; the cone of
+    // an eye that moved less than 0.1 mm or turned less than 0.01° looks the same.
+    constexpr float kEyeStill = 1e-4f, kYawStill = 0.01f;
+    bool same = coneKey_.valid && Vector3::Distance(coneKey_.eye, eye) < kEyeStill &&
+                std::fabs(ash::Mathf::DeltaAngle(coneKey_.yaw, yaw)) < kYawStill && coneKey_.radius == viewRadius &&
                 coneKey_.angle == viewAngle && coneKey_.resolution == meshResolution &&
                 coneKey_.threshold == edgeDstThreshold && coneKey_.iterations == edgeResolveIterations &&
                 coneKey_.mask == mask && coneKey_.obstacles == coneSignature_;

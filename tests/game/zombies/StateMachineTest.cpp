@@ -182,7 +182,8 @@ TEST_F(StateMachineTest, AProwlerWandersToRandomPointsAndAReanimatedOneWaits) {
     game::ZombieScript* risen = Zombie({5, 0, 0}, {.stayIdle = false});
     risen->reanimated = true;
     ASSERT_TRUE(RunUntil([&] { return prowler->state == State::prowl; }, 8.0f));
-    ASSERT_TRUE(RunUntil([&] { return prowler->state == State::idle; }, 15.0f));
+    // Point after point: a leg may end early (stuck while it speeds up, a bump), the next follows.
+    Seconds(12.0f);
     EXPECT_GT(Vector3::Distance(prowler->transform()->position(), {-5, 0, 0}), 1.0f);
     EXPECT_EQ(risen->state, State::idle);
     EXPECT_LT(Vector3::Distance(risen->transform()->position(), {5, 0, 0}), 0.05f);

@@ -26,16 +26,15 @@
 
 namespace zombietest {
 
-// Layers of the little test world.
-constexpr int kWallLayer = 8;
+// Layers of the little test world, as the levels' walls, people and zombies use them.
+constexpr int kWallLayer = 0;
 constexpr int kHumanLayer = 9;
 constexpr int kZombieLayer = 10;
 constexpr int kWallMask = 1 << kWallLayer;
 
-// How a test zombie is set up. With a `kind` it is that kind's shipped prefab; without one, a
-// stand-in zombie seeing from 1 m up.
+// How a test zombie is set up: the shipped prefab of its kind and the values a level may give it.
 struct ZombieSetup {
-    const char* kind = nullptr;
+    const char* kind = "Zombie";
     float yaw = 0.0f;
     float viewRadius = 5.0f;
     float hunger = 1.0f;
@@ -45,8 +44,8 @@ struct ZombieSetup {
     bool animator = true;
 };
 
-// A fresh engine with physics, navigation and a stand-in world, and builders for a floor, walls,
-// zombies and humans. Zombies see from 1 m up and their eye looks where the body looks.
+// A fresh engine with physics, navigation, content and a stand-in world, and builders for a
+// floor, walls, zombies (the shipped prefabs, seeing from where their cone lies) and humans.
 class ZombieTest : public ashtest::EngineTest {
 protected:
     void SetUp() override {
@@ -60,7 +59,7 @@ protected:
         game::InstallZombies();
         world = std::make_shared<game::ZombieWorld>();
         world->obstacleVisualMask = kWallMask;
-        world->zombieMask = 1 << kZombieLayer;
+        world->zombieMask = 1 << kZombieLayer | 1 << 15;  // standing and lying zombies, as the game manager's
         game::ZombieWorld::Install(world);
     }
     void TearDown() override {
@@ -94,47 +93,12 @@ protected:
 
     game::ZombieScript* Zombie(const ash::Vector3& at) { return Zombie(at, ZombieSetup{}); }
     game::ZombieScript* Zombie(const ash::Vector3& at, const ZombieSetup& s) {
-        if (s.kind) return KindZombie(at, s);
-        ash::GameObject* g = ash::GameObject::Create("Zombie");
-        g->SetActive(false);
-        g->tag = "zombie";
-        g->transform()->SetPositionAndRotation(at, ash::Quaternion::Euler(0.0f, s.yaw, 0.0f));
-        auto* body = g->AddComponent<ash::Rigidbody>();
-        body->SetMass(70.0f);
-        body->SetConstraints(ash::kFreezeRotation);
-        ash::GameObject* mc = ash::GameObject::Create("MainCollider", g->transform());
-        mc->tag = "zombie";
-        mc->layer = kZombieLayer;
-        auto* cap = mc->AddComponent<ash::CapsuleCollider>();
-        cap->SetRadius(0.3f);
-        cap->SetHeight(1.8f);
-        cap->SetCenter({0.0f, 0.9f, 0.0f});
-        ash::GameObject* eye = ash::GameObject::Create("ViewMesh", g->transform());
-        eye->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
-        auto* agent = g->AddComponent<ash::NavMeshAgent>();
-        agent->speed = 1.5f;
-        agent->radius = 0.3f;
-        if (s.animator) g->AddComponent<ash::Animator>()->SetController("Z_AnimController");
-        auto* z = g->AddComponent<game::ZombieScript>();
-        z->viewMeshFilter = eye;
-        z->zombieName = "Zombie";
-        z->speed = 1.0f;
-        z->meshResolution = 0.1f;
-        z->edgeResolveIterations = 4;
-        z->edgeDstThreshold = 0.5f;
-        z->viewRadius = s.viewRadius;
-        z->hunger = s.hunger;
-        z->stayIdle = s.stayIdle;
-        z->canSeeInDark = s.canSeeInDark;
-        z->targetMask = 1 << kHumanLayer;
-        z->obstacleSoundMask = kWallMask;
-        for (const auto& w : s.waypoints) {
-            ash::GameObject* wp = ash::GameObject::Create("Waypoint");
-            wp->transform()->SetPosition(w);
-            z->waypoints.emplace_back(wp);
+        game::ZombieScript* z = KindZombie(at, s);
+        if (z && !s.animator) {
+            // Sight and hearing on their own: no gait or fall moves the eye.
+            if (auto* a = z->GetComponent<ash::Animator>()) ash::DestroyImmediate(a);
+            z->anim = nullptr;
         }
-        g->SetActive(true);
-        world->zombieList.emplace_back(g);
         return z;
     }
     // A zombie of a shipped kind, placed as a level places it: the kind's prefab with the values a
