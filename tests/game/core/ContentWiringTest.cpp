@@ -26,9 +26,11 @@
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/core/NoisePropagation.h"
+#include "game/humans/HumanScript.h"
 #include "game/humans/Pickups.h"
 #include "game/humans/PlayerScript.h"
 #include "game/ui/DialogScript.h"
+#include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
@@ -255,6 +257,25 @@ TEST_F(ContentWiring, ADialoguePortraitHangsStillInItsFrame) {
     Frames(60);
     ASSERT_TRUE(portrait);
     EXPECT_LT(ash::Vector3::Distance(portrait->transform()->localPosition(), hung), 1e-3f) << "the portrait moved";
+}
+
+}  // namespace
+
+namespace {
+
+// In the dark a survivor who walks into a zombie with the light switched off is grabbed all the
+// same; when it dies the light it carried falls to the floor, switched on or not.
+TEST_F(ContentWiring, TheLightOfASurvivorWhoDiesInTheDarkFallsEvenSwitchedOff) {
+    Start("grabdark.json");
+    ps->isLightSourceOn = false;
+    ash::Ref<ash::GameObject> light = ps->lightSource;
+    ASSERT_TRUE(light) << "the survivor carries no light";
+    Play(R"([{"t": 0.0, "stick": [0.0, 0.45]}])");
+    ASSERT_TRUE(Until(8.0f, [&] { return ps->attacked; })) << "the survivor never met the zombie";
+    ASSERT_TRUE(Until(10.0f, [&] { return ps->readyToEat; })) << "the survivor did not fall";
+    ASSERT_TRUE(light);
+    EXPECT_FALSE(light->transform()->IsChildOf(ps->transform())) << "the light stayed in the dead hand";
+    EXPECT_TRUE(light->GetComponent<ash::Rigidbody>());
 }
 
 }  // namespace
