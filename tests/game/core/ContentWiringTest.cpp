@@ -33,39 +33,21 @@
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
 #include "game/zombies/ZombieScript.h"
-#include "tests/support/GameRunFixture.h"
+#include "tests/support/LevelRunFixture.h"
 
 namespace {
 
 using State = game::ZombieScript::State;
 
-class ContentWiring : public ashtest::GameRunTest {
+class ContentWiring : public ashtest::LevelRunTest {
 protected:
     void Start(const char* level) {
-        ASSERT_TRUE(game::StartRun(-1, std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/" + level));
-        Frames(1);
-        gm = game::GameManagerScript::instance();
-        ASSERT_TRUE(gm && gm->AH);
+        LevelRunTest::Start(level);
+        if (!gm) return;
         ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
         ASSERT_TRUE(jason);
         ps = jason->GetComponent<game::PlayerScript>();
         ASSERT_TRUE(ps);
-    }
-    // The player's input, as a recorded timeline in game seconds from now.
-    void Play(const std::string& timeline) {
-        std::string error;
-        ASSERT_TRUE(input.Parse(timeline, error)) << error;
-        inputStart = ash::Time::time;
-    }
-    // Steps frames (feeding the input) until `done` or `seconds` have passed; true when it held.
-    template <class F>
-    bool Until(float seconds, F done) {
-        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
-            if (done()) return true;
-            input.Apply(ash::Time::time - inputStart);
-            Frames(1);
-        }
-        return done();
     }
     // The player's tap on a button of the interface.
     void Press(const char* path) {
@@ -74,20 +56,7 @@ protected:
         ASSERT_TRUE(b && b->isActiveAndEnabled() && b->IsInteractable()) << path << " cannot be pressed";
         b->Press();
     }
-    bool Logged(const std::string& part) const {
-        for (const std::string& l : log.lines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    game::ZombieScript* Zombie(const std::string& name) const {
-        for (auto& z : gm->zombieList)
-            if (ash::GameObject* g = z.Get(); g && g->name == name) return g->GetComponent<game::ZombieScript>();
-        return nullptr;
-    }
-    game::GameManagerScript* gm = nullptr;
     game::PlayerScript* ps = nullptr;
-    ash::InputTimeline input;
-    double inputStart = 0;
 };
 
 TEST_F(ContentWiring, AShovedChairIsTakenIntoTheRebuiltNavigationMesh) {

@@ -23,44 +23,18 @@
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/zombies/ZombieScript.h"
-#include "tests/support/GameRunFixture.h"
+#include "tests/support/LevelRunFixture.h"
 
 namespace {
 
 using State = game::ZombieScript::State;
 
-class RealLevelFight : public ashtest::GameRunTest {
+class RealLevelFight : public ashtest::LevelRunTest {
 protected:
-    void Start(const char* level) {
-        ASSERT_TRUE(game::StartRun(-1, std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/" + level));
-        Frames(1);
-        gm = game::GameManagerScript::instance();
-        ASSERT_TRUE(gm && gm->AH);
-    }
-    game::ZombieScript* Zombie(const std::string& name) const {
-        for (auto& z : gm->zombieList)
-            if (ash::GameObject* g = z.Get(); g && g->name == name) return g->GetComponent<game::ZombieScript>();
-        return nullptr;
-    }
     static float FlatDistance(const ash::GameObject* a, const ash::GameObject* b) {
         ash::Vector3 d = a->transform()->position() - b->transform()->position();
         return std::hypot(d.x, d.z);
     }
-    // Steps frames until `done` or `seconds` of game time have passed; true when `done` held.
-    template <class F>
-    bool Until(float seconds, F done) {
-        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
-    bool Logged(const std::string& part) const {
-        for (const std::string& l : log.lines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    game::GameManagerScript* gm = nullptr;
 };
 
 // A zombie facing the survivor across a lit room: it sees, chases, grabs; with no input the fight
