@@ -223,7 +223,7 @@ ash::Routine HumanScript::Reanimation() {
         ash::Debug::Log(name() + ": no reanimation template with a ReanimationScript; the body stays a body");
         co_return;
     }
-    r->zombieTemplate = reanimationZombieTemplate ? reanimationZombieTemplate : FightRecord::Get().Assets().zombieTemplate;
+    r->zombieTemplate = assets.zombieTemplate;
     r->lowPerformance = FightRecord::Get().LowPerformance();
     r->HumanToZombie(gameObject());
 }
