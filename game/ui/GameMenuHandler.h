@@ -67,6 +67,7 @@ public:
     virtual void ChooseHand();
     // Cheaper materials on the registry's templates while the low-performance toggle is on.
     virtual void LowPerformance();
+    static void SwapLowPerformanceMaterials(AssetsHolder& ah, bool low);
     void TurnOffNoiseBar();
     void LanguageButtons(int index);
     void GoogleButton();

@@ -233,15 +233,14 @@ void GameMenuHandler::LowPerformance() {
     AssetsHolder* ah = Assets();
     if (!ah) return;
     const bool low = IsOn(ah->lowPerformanceToggle);
-    // The templates that cost most to draw: the blood, head-shot and door-break effects, unless the
-    // level names its own. Low performance emits half their particles; the zombie limits (idle
-    // risen zombies, no muzzle light in lit levels) read the toggle where they act.
+    // The effects that cost most to draw: the blood, head-shot and door-break effects, and whatever
+    // the level's own list holds. Low performance emits half their particles; the zombie limits
+    // (idle risen zombies, no muzzle light in lit levels) read the toggle where they act.
     std::vector<ash::GameObject*> templates;
     for (const auto& t : ah->lowPerformanceTemplates)
         if (t) templates.push_back(t.Get());
-    if (templates.empty())
-        for (const auto* t : {&ah->bloodSplatterParticle, &ah->headShotParticle, &ah->doorBreakRubble, &ah->doorSmallDustPuff})
-            if (*t) templates.push_back(t->Get());
+    for (const auto* t : {&ah->bloodSplatterParticle, &ah->headShotParticle, &ah->doorBreakRubble, &ah->doorSmallDustPuff})
+        if (*t && std::find(templates.begin(), templates.end(), t->Get()) == templates.end()) templates.push_back(t->Get());
     auto& counts = FullCounts();
     std::erase_if(counts, [](const ParticleCounts& c) { return !c.system; });
     for (ash::GameObject* t : templates) {
@@ -251,11 +250,38 @@ void GameMenuHandler::LowPerformance() {
             ps->burstCount = low ? std::max(1, it->burst / 2) : it->burst;
             ps->rateOverTime = low ? it->rate / 2.0f : it->rate;
         }
-        // Materials of the level's own list: [0] the cheap one, [1] the full one.
-        if (ah->lowPerformanceMat.size() >= 2)
-            for (ash::MeshRenderer* r : t->GetComponentsInChildren<ash::MeshRenderer>(true))
-                r->material = ah->lowPerformanceMat[low ? 0 : 1];
     }
+    SwapLowPerformanceMaterials(*ah, low);
+}
+
+// The registry's eight materials: walls (templates 0 and 1) and the rubble of a broken door (child
+// "FX_Rubble" of template 2) wear material 0 when low and 1 when full, the door (template 3 and its
+// child "DoorMirror") 2 or 3; materials 4 to 7 give up their lighting when low.
+void GameMenuHandler::SwapLowPerformanceMaterials(AssetsHolder& ah, bool low) {
+    const auto& mats = ah.lowPerformanceMat;
+    if (mats.size() < 8) return;
+    auto wear = [](ash::GameObject* obj, const ash::MaterialPtr& m, bool withChildren) {
+        if (!obj || !m) return;
+        if (withChildren) {
+            for (ash::MeshRenderer* r : obj->GetComponentsInChildren<ash::MeshRenderer>(true)) r->material = m;
+        } else if (auto* r = obj->GetComponent<ash::MeshRenderer>()) {
+            r->material = m;
+        }
+    };
+    auto templ = [&](size_t i) -> ash::GameObject* {
+        return i < ah.lowPerformanceTemplates.size() ? ah.lowPerformanceTemplates[i].Get() : nullptr;
+    };
+    wear(templ(0), mats[low ? 0 : 1], true);
+    wear(templ(1), mats[low ? 0 : 1], true);
+    if (ash::GameObject* t = templ(2)) {
+        if (ash::Transform* rubble = t->transform()->Find("FX_Rubble")) wear(rubble->gameObject(), mats[low ? 0 : 1], true);
+    }
+    if (ash::GameObject* t = templ(3)) {
+        wear(t, mats[low ? 2 : 3], false);
+        if (ash::Transform* mirror = t->transform()->Find("DoorMirror")) wear(mirror->gameObject(), mats[low ? 2 : 3], false);
+    }
+    for (size_t i = 4; i < 8; ++i)
+        if (mats[i]) mats[i]->lit = !low;
 }
 
 void GameMenuHandler::TurnOffNoiseBar() {

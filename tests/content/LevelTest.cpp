@@ -302,11 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"bad_light_mode", R"({"lightMode": 4, "map": ["#XX#", "#J.#", "####"]})", "lightMode", "must be 0"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(LevelTest, LockedDoorsCountAsPassableAndAnElevatorIsAWayOut) {
+TEST_F(LevelTest, LockedDoorsCountAsPassableButAnElevatorIsNoWayOut) {
+    // A locked door gives way to a zombie or the key; no elevator takes the survivors on yet, so a
+    // level it passes must be won through an exit door.
     game::LevelData level;
     ash::ContentError err;
-    ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
+    ASSERT_TRUE(Parse(R"({"map": ["#XX#", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
     EXPECT_TRUE(game::CheckLevel(level, kit, &ash::Content::Get().prefabs()).empty());
+    ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
+    auto errors = game::CheckLevel(level, kit, &ash::Content::Get().prefabs());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Line().find("no way out"), std::string::npos) << errors[0].Line();
 }
 
 }  // namespace
