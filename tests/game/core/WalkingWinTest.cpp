@@ -57,6 +57,10 @@ const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
         {1, {{5.5f, 4.4f}, {5.5f, 6.2f}, {6.25f, 6.25f}, {3.0f, 7.3f}, {3.0f, 9.3f}, {2.6f, 11.8f}, {2.5f, 13.6f}, {2.25f, 14.25f},
              {3.0f, 15.9f}, {3.0f, 17.7f}, {0.1f, 1.0f, 0, 1.0f}, {1.0f, 0.3f, 0, 6.0f}}},
+        {2, {{5.25f, 2.25f}, {10.25f, 4.25f}, {2.5f, 2.4f}, {2.5f, 4.2f}, {2.75f, 5.75f},
+             // into the west wall and up it to the hall's door, through, and the same to the lock
+             {-1, 0, 0, 2.5f}, {0, 1, 0, 2.5f}, {1, 0, 0, 0.78f}, {0, 1, 0, 2.6f},
+             {-1, 0, 0, 1.5f}, {0, 1, 0, 3.0f}, {1, 0, 0, 1.89f}, {0, 1, 0, 4.0f}, {-1, 0.2f, 0, 2.0f}}},
     };
     return routes;
 }
@@ -100,6 +104,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
                 if (ash::Time::time + 0.05 >= walkUntil) {
                     walkUntil = -1;
                     ++leg;
+                    std::printf("leg %zu at %.1f s: (%.2f, %.2f)\n", leg, ash::Time::time, p.x, p.z);
                 }
             } else {
                 standUntil = -1;
