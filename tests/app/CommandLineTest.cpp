@@ -98,10 +98,13 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::string events = text.str();
     size_t end = events.rfind(']');
     ASSERT_NE(end, std::string::npos);
-    events = events.substr(0, end) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
+    // The run is through the exit a little after its last stick event; the button goes 3 s later.
+    const double last = std::stod(events.substr(events.rfind("\"t\":") + 4));
+    const std::string press = std::to_string(last + 3.0), seconds = std::to_string(static_cast<int>(last + 8.0));
+    events = events.substr(0, end) + R"(, {"t": )" + press + R"(, "press": "Canvas/WinMenu/NextLevelButton"}])";
     std::ofstream(dir + "/win-next.json") << events;
 
-    RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    RunResult run = RunGame("--level 3 --headless --seconds " + seconds + " --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
     std::ifstream logFile(dir + "/ashfallow.log");

@@ -92,67 +92,6 @@ std::filesystem::path ScriptedRunFile() {
            "tests/levels/level003_win.json";
 }
 
-// Re-records tests/levels/level003_win.json after level 3 changes: steers Jason along the route
-// below with the stick as a player would (closed loop) and writes the stick as the replay feeds it.
-// The route keeps out of the zombies' cones and earshot: right through the lower rooms' archways,
-// into the ward by its side arch for the key, walking (the fat zombie patrols the far wall, 3.5 m
-// off, and the prowler next door hears running steps), and up past the hall's patrol (behind the
-// alcove wall, which hides the corridor from it) to the exit. It touches no door: a pushed
-// door's swing differs with whatever else the physics steps, and the replay would drift. It walks
-// near the fat zombie: walking steps carry half as far as running ones.
-//   test_game_core --gtest_also_run_disabled_tests --gtest_filter='*RecordsTheScriptedRun*'
-TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
-    struct Leg {
-        float x, z;  // world metres
-        bool run;    // walking is quiet
-    };
-    const std::vector<Leg> route = {
-        {8.0f, 2.4f, true},   {8.0f, 4.5f, true},   {8.0f, 7.6f, false}, {6.9f, 9.0f, false}, {4.9f, 9.0f, false},
-        {4.25f, 10.1f, false}, {4.9f, 9.0f, false}, {6.6f, 9.0f, false}, {6.5f, 10.3f, false}, {6.5f, 12.6f, true},
-        {5.5f, 13.1f, false}, {5.5f, 14.5f, false}};
-    ASSERT_TRUE(game::StartRun(3, ""));
-    auto* gm = game::GameManagerScript::instance();
-    ASSERT_TRUE(gm);
-    std::ostringstream out;
-    out << "[\n";
-    bool first = true;
-    ash::Vector2 held{99, 99};
-    size_t leg = 0;
-    double nextSample = 0;
-    for (int f = 0; f < 60 * 60 && !Won(); ++f) {
-        if (ash::Time::time + 1e-6 >= nextSample) {
-            nextSample += 0.1;
-            ash::Vector2 stick{0, 0};
-            ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
-            ASSERT_TRUE(jason) << "Jason is gone at " << ash::Time::time << " s";
-            ash::Vector3 p = jason->transform()->position();
-            while (leg < route.size() && std::hypot(route[leg].x - p.x, route[leg].z - p.z) < 0.25f) ++leg;
-            if (leg < route.size() && !gm->disableInput) {
-                ash::Vector2 d{route[leg].x - p.x, route[leg].z - p.z};
-                float n = std::hypot(d.x, d.y);
-                const float reach = route[leg].run ? 100.0f : 50.0f;
-                stick = {std::round(d.x / n * reach) / 100.0f, std::round(d.y / n * reach) / 100.0f};
-            }
-            if (stick.x != held.x || stick.y != held.y) {
-                held = stick;
-                char line[96];
-                std::snprintf(line, sizeof line, "%s  {\"t\": %.4f, \"stick\": [%.2f, %.2f]}", first ? "" : ",\n",
-                              std::max(0.0, ash::Time::time - 0.0001), stick.x, stick.y);
-                out << line;
-                first = false;
-                ash::Input::SetStickOverride(stick.x != 0 || stick.y != 0, stick);
-            }
-        }
-        Frames(1);
-    }
-    out << "\n]\n";
-    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
-    ASSERT_TRUE(Won()) << "the route did not reach the win menu; it stopped at leg " << leg << " at ("
-                       << (jason ? jason->transform()->position().x : 0) << ", "
-                       << (jason ? jason->transform()->position().z : 0) << ") after " << ash::Time::time << " s";
-    std::ofstream(ScriptedRunFile()) << out.str();
-}
-
 // Each level can be won: the survivor who has the key and steps up to the exit door gets out.
 TEST_P(UntouchedLevel, KeyThenExitDoorWins) {
     ASSERT_TRUE(game::StartRun(GetParam(), ""));
@@ -240,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
 
-// The recorded run wins whatever the zombies' dice say: it keeps clear of them all.
+// The kept walking run (recorded by WalkingWinTest's recorder) wins whatever the zombies' dice say.
 TEST_P(ScriptedRun, OfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
     ash::Random::InitState(GetParam());
     std::filesystem::path file = ScriptedRunFile();
@@ -253,7 +192,7 @@ TEST_P(ScriptedRun, OfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
     ASSERT_TRUE(timeline.Parse(text.str(), error)) << error;
 
     ASSERT_TRUE(game::StartRun(3, ""));
-    for (int f = 0; f < 60 * 40 && !Won(); ++f) {
+    for (int f = 0; f < 60 * 60 && !Won(); ++f) {
         timeline.Apply(ash::Time::time);
         Frames(1);
     }

@@ -61,6 +61,9 @@ const std::vector<Route>& Routes() {
              // into the west wall and up it to the hall's door, through, and the same to the lock
              {-1, 0, 0, 2.5f}, {0, 1, 0, 2.5f}, {1, 0, 0, 0.78f}, {0, 1, 0, 2.6f},
              {-1, 0, 0, 1.5f}, {0, 1, 0, 3.0f}, {1, 0, 0, 1.89f}, {0, 1, 0, 4.0f}, {-1, 0.2f, 0, 2.0f}}},
+        {3, {{9.25f, 2.25f}, {8.0f, 2.6f}, {8.0f, 4.0f}, {8.0f, 5.6f}, {8.0f, 6.9f}, {6.75f, 8.25f}, {6.3f, 9.0f},
+             {5.0f, 9.0f}, {4.25f, 10.25f}, {5.0f, 9.0f}, {6.5f, 9.0f}, {6.5f, 10.6f}, {6.5f, 12.2f}, {5.5f, 13.2f},
+             {0, 1, 0, 2.0f}}},
     };
     return routes;
 }
