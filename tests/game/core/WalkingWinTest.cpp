@@ -64,6 +64,11 @@ const std::vector<Route>& Routes() {
         {3, {{9.25f, 2.25f}, {8.0f, 2.6f}, {8.0f, 4.0f}, {8.0f, 5.6f}, {8.0f, 6.9f}, {6.75f, 8.25f}, {6.3f, 9.0f},
              {5.0f, 9.0f}, {4.25f, 10.25f}, {5.0f, 9.0f}, {6.5f, 9.0f}, {6.5f, 10.6f}, {6.5f, 12.2f}, {5.5f, 13.2f},
              {0, 1, 0, 2.0f}}},
+        {6, {{10.25f, 2.25f}, {4.0f, 1.9f}, {4.0f, 3.6f}, {4.0f, 4.15f},
+             // the ward's west wall, up to the key, between the beds and straight through both doors
+             // to the top room's far wall, down to its side door and through to the exit
+             {-1, 0, 0, 4.0f}, {0, -1, 0, 1.5f}, {1.25f, 4.7f}, {2.6f, 4.7f}, {0, 1, 0, 4.6f}, {2.5f, 8.7f}, {0, 1, 0, 3.5f}, {0, -1, 0, 1.33f}, {1, 0, 0, 4.6f},
+             {0, 1, 0, 3.0f}}},
     };
     return routes;
 }
@@ -107,7 +112,11 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
                 if (ash::Time::time + 0.05 >= walkUntil) {
                     walkUntil = -1;
                     ++leg;
-                    std::printf("leg %zu at %.1f s: (%.2f, %.2f)\n", leg, ash::Time::time, p.x, p.z);
+                    std::printf("leg %zu at %.1f s: (%.2f, %.2f)", leg, ash::Time::time, p.x, p.z);
+                    for (auto& z : gm->zombieList)
+                        if (ash::GameObject* g = z.Get())
+                            std::printf(" z(%.2f, %.2f)", g->transform()->position().x, g->transform()->position().z);
+                    std::printf("\n");
                 }
             } else {
                 standUntil = -1;
@@ -180,6 +189,9 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
     for (int f = 0; f < static_cast<int>((last + 10.0) * 60) && !Won(); ++f) {
         timeline.Apply(ash::Time::time);
         Frames(1);
+        if (getenv("TRACE") && f % 30 == 0)
+            if (auto* j = ash::GameObject::Find("Characters/PlayerJason"))
+                std::printf("%.1f (%.2f, %.2f)\n", ash::Time::time, j->transform()->position().x, j->transform()->position().z);
     }
     auto* jason = ash::GameObject::Find("Characters/PlayerJason");
     ASSERT_TRUE(Won()) << "level " << r.level << " seed " << r.seed << ": not won; the survivor is "
