@@ -69,6 +69,13 @@ const std::vector<Route>& Routes() {
              // to the top room's far wall, down to its side door and through to the exit
              {-1, 0, 0, 4.0f}, {0, -1, 0, 1.5f}, {1.25f, 4.7f}, {2.6f, 4.7f}, {0, 1, 0, 4.6f}, {2.5f, 8.7f}, {0, 1, 0, 3.5f}, {0, -1, 0, 1.33f}, {1, 0, 0, 4.6f},
              {0, 1, 0, 3.0f}}},
+        {11, {{8.0f, 2.0f},
+              // through the right-hand ward into its north-west corner, through to the key room's
+              // south-east corner (the key), back west through the side door, a wait for its leaf,
+              // into the east wall and north through the last door to the exit
+              {0, 1, 0, 4.5f}, {-1, 0, 0, 3.0f}, {8.5f, 5.6f}, {0, 1, 0, 1.6f}, {1, 0, 0, 4.0f}, {0, -1, 0, 1.5f},
+              {7.2f, 8.0f}, {-1, 0, 0, 2.6f}, {4.8f, 8.0f, 2.5f}, {0, 1, 0, 1.0f}, {1, 0, 0, 1.5f}, {5.45f, 8.9f},
+              {0, 1, 0, 4.0f}}},
     };
     return routes;
 }
@@ -100,8 +107,12 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
             ash::Vector2 stick{0, 0};
             ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
             ash::Vector3 p = jason ? jason->transform()->position() : ash::Vector3();
-            if (!jason) {
-                stick = {0, 0};  // through the exit: the win menu follows
+            if (!jason || gm->disableInput) {
+                // Through the exit: the win menu follows. The stick stays as it was, so a replay
+                // that runs a little late still walks on into the exit.
+                stick = held.x > 1 ? ash::Vector2{0, 0} : held;
+            } else if (leg >= route->legs.size()) {
+                stick = held;  // the route is done: walk on into the exit
             } else if (standUntil >= 0 && ash::Time::time < standUntil) {
                 stick = {0, 0};
             } else if (leg < route->legs.size() && route->legs[leg].seconds > 0) {
@@ -126,7 +137,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
                     ++leg;
                     if (standUntil >= 0) break;
                 }
-                if (standUntil < 0 && leg < route->legs.size() && route->legs[leg].seconds <= 0 && !gm->disableInput) {
+                if (standUntil < 0 && leg < route->legs.size() && route->legs[leg].seconds <= 0) {
                     ash::Vector2 d{route->legs[leg].x - p.x, route->legs[leg].z - p.z};
                     float n = std::hypot(d.x, d.y);
                     stick = {std::round(d.x / n * 45.0f) / 100.0f, std::round(d.y / n * 45.0f) / 100.0f};
