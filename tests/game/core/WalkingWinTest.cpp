@@ -76,6 +76,14 @@ const std::vector<Route>& Routes() {
               {0, 1, 0, 4.5f}, {-1, 0, 0, 3.0f}, {8.5f, 5.6f}, {0, 1, 0, 1.6f}, {1, 0, 0, 4.0f}, {0, -1, 0, 1.5f},
               {7.2f, 8.0f}, {-1, 0, 0, 2.6f}, {4.8f, 8.0f, 2.5f}, {0, 1, 0, 1.0f}, {1, 0, 0, 1.5f}, {5.45f, 8.9f},
               {0, 1, 0, 4.0f}}},
+        {12, {{2.5f, 1.6f},
+              // through the first door to the room's north-east corner, through the next door to
+              // the east wall and north through the third into the far room's north-west corner;
+              // west through the side door for the key and the corner beside it, back, and along
+              // the far wall to the exit
+              {0, 1, 0, 3.0f}, {1, 0, 0, 3.5f}, {3.5f, 4.7f}, {0, 1, 0, 1.6f}, {1, 0, 0, 2.2f}, {5.0f, 6.3f},
+              {0, 1, 0, 5.5f}, {-1, 0, 0, 1.5f}, {3.8f, 10.0f}, {-1, 0, 0, 2.0f}, {1.25f, 9.75f}, {-1, 0, 0, 1.0f},
+              {0, -1, 0, 1.5f}, {2.6f, 10.0f}, {1, 0, 0, 2.2f}, {0, 1, 0, 2.0f}, {9.5f, 11.1f}, {0, 1, 0, 2.0f}}},
     };
     return routes;
 }
@@ -123,7 +131,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
                 if (ash::Time::time + 0.05 >= walkUntil) {
                     walkUntil = -1;
                     ++leg;
-                    std::printf("leg %zu at %.1f s: (%.2f, %.2f)", leg, ash::Time::time, p.x, p.z);
+                    std::printf("leg %zu at %.1f s: (%.2f, %.2f) key %d", leg, ash::Time::time, p.x, p.z, jason->GetComponent<game::PlayerScript>()->haveKey ? 1 : 0);
                     for (auto& z : gm->zombieList)
                         if (ash::GameObject* g = z.Get())
                             std::printf(" z(%.2f, %.2f)", g->transform()->position().x, g->transform()->position().z);
