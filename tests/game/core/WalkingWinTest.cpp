@@ -84,6 +84,13 @@ const std::vector<Route>& Routes() {
               {0, 1, 0, 3.0f}, {1, 0, 0, 3.5f}, {3.5f, 4.7f}, {0, 1, 0, 1.6f}, {1, 0, 0, 2.2f}, {5.0f, 6.3f},
               {0, 1, 0, 5.5f}, {-1, 0, 0, 1.5f}, {3.8f, 10.0f}, {-1, 0, 0, 2.0f}, {1.25f, 9.75f}, {-1, 0, 0, 1.0f},
               {0, -1, 0, 1.5f}, {2.6f, 10.0f}, {1, 0, 0, 2.2f}, {0, 1, 0, 2.0f}, {9.5f, 11.1f}, {0, 1, 0, 2.0f}}},
+        {17, {{8.0f, 1.6f},
+              // through the right-hand room to its north-west corner, through to the corridor's far
+              // end, back to the key room's door, through to its south-east corner (the key), up
+              // through the next door and along the top hall's wall to the exit
+              {0, 1, 0, 4.5f}, {-1, 0, 0, 3.0f}, {7.0f, 5.2f}, {0, 1, 0, 1.8f}, {1, 0, 0, 5.5f}, {9.0f, 6.7f},
+              {0, 1, 0, 1.6f}, {1, 0, 0, 3.0f}, {0, -1, 0, 1.0f}, {8.0f, 10.1f}, {0, 1, 0, 2.5f},
+              {-1, 0.3f, 0, 5.0f}}},
     };
     return routes;
 }
@@ -208,9 +215,6 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
     for (int f = 0; f < static_cast<int>((last + 10.0) * 60) && !Won(); ++f) {
         timeline.Apply(ash::Time::time);
         Frames(1);
-        if (getenv("TRACE") && f % 30 == 0)
-            if (auto* j = ash::GameObject::Find("Characters/PlayerJason"))
-                std::printf("%.1f (%.2f, %.2f)\n", ash::Time::time, j->transform()->position().x, j->transform()->position().z);
     }
     auto* jason = ash::GameObject::Find("Characters/PlayerJason");
     ASSERT_TRUE(Won()) << "level " << r.level << " seed " << r.seed << ": not won; the survivor is "
