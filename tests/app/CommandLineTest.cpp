@@ -98,9 +98,10 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::string events = text.str();
     size_t end = events.rfind(']');
     ASSERT_NE(end, std::string::npos);
-    // The run is through the exit a little after its last stick event; the button goes 3 s later.
+    // The run is through the exit within a few seconds of its last stick event; the button goes 6 s
+    // after that event, once the win menu is up.
     const double last = std::stod(events.substr(events.rfind("\"t\":") + 4));
-    const std::string press = std::to_string(last + 3.0), seconds = std::to_string(static_cast<int>(last + 8.0));
+    const std::string press = std::to_string(last + 6.0), seconds = std::to_string(static_cast<int>(last + 12.0));
     events = events.substr(0, end) + R"(, {"t": )" + press + R"(, "press": "Canvas/WinMenu/NextLevelButton"}])";
     std::ofstream(dir + "/win-next.json") << events;
 

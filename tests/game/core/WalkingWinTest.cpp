@@ -205,8 +205,9 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
     double last = 0;
     for (const auto& e : events) {
         last = std::max(last, e.value("t", 0.0));
-        if (e.contains("stick"))
+        if (e.contains("stick")) {
             for (const auto& a : e["stick"]) EXPECT_LE(std::fabs(a.get<double>()), 0.5) << "runs at " << e["t"];
+        }
     }
     ash::InputTimeline timeline;
     std::string error;
