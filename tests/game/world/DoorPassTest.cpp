@@ -159,6 +159,36 @@ INSTANTIATE_TEST_SUITE_P(Ways, ZombieThroughDoor,
                          ::testing::Values(WalkCase{"north", 4, 1}, WalkCase{"south", 5, -1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A door along z (in a wall that runs away from the camera), walked through east and west.
+TEST_F(DoorPass, WalksThroughADoorAlongZEitherWay) {
+    for (float direction : {1.0f, -1.0f}) {
+        // The wall is column 9 (x 4.5..5 m), the door rows 4 and 5 (z 1.5..2.5 m).
+        std::vector<std::string> map = {"####XX#########", "#........#....#", "#........#....#", "#........#....#",
+                                        "#........D....#", "#........D....#", "#........#....#", "#........#....#",
+                                        "###############"};
+        map[5][direction > 0 ? 6 : 12] = 'J';
+        nlohmann::json level{{"map", map}};
+        std::string file = TempDir() + "/doorz.json";
+        std::ofstream(file) << level.dump();
+        ASSERT_TRUE(game::StartRun(1, file));
+        Frames(2);
+        jason = ash::GameObject::Find("Characters/PlayerJason");
+        ASSERT_TRUE(jason);
+        player = jason->GetComponent<game::PlayerScript>();
+        jason->transform()->SetPosition(ash::Vector3(4.75f - 1.5f * direction, 0, 2.0f));
+        Frames(1);
+        const float walk = player->speed * 1.5f;
+        ash::Input::SetStickOverride(true, {0.45f * direction, 0.0f});
+        auto x = [&] { return jason->transform()->position().x; };
+        ASSERT_TRUE(Until(3.0f, [&] { return (x() - (4.75f - direction)) * direction >= 0; }));
+        const double start = ash::Time::time;
+        ASSERT_TRUE(Until(6.0f, [&] { return (x() - (4.75f + direction)) * direction >= 0; }))
+            << "stuck at x " << x() << " going " << direction;
+        EXPECT_LT(ash::Time::time - start, 2.0f / walk * 1.2f) << "going " << direction;
+        ash::Input::SetStickOverride(false);
+    }
+}
+
 // Half way through, the survivor stops in the doorway and the leaf swings back onto him; then he
 // walks on (or turns back). The leaf gives way: he leaves at his walking speed either way.
 TEST_F(DoorPass, ALeafSwingingBackNeverHoldsTheSurvivor) {
