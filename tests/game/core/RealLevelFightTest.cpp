@@ -46,15 +46,6 @@ protected:
         ash::Vector3 d = a->transform()->position() - b->transform()->position();
         return std::hypot(d.x, d.z);
     }
-    // Steps frames until `done` or `seconds` of game time have passed; true when `done` held.
-    template <class F>
-    bool Until(float seconds, F done) {
-        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
     bool Logged(const std::string& part) const {
         for (const std::string& l : log.lines())
             if (l.find(part) != std::string::npos) return true;

@@ -43,6 +43,13 @@ protected:
                                         "####" + doorCells + "####", "#........#", "#........#", "#........#",
                                         "#........#", "#........#", "##########"};
         map[survivor[1]][survivor[0]] = 'J';
+        StartMap(map, zombies);
+        if (HasFatalFailure()) return;
+        door = ash::GameObject::Find("Enviroment/Doors")->transform()->children().at(0)->Find("Leaf")->gameObject()->GetComponent<game::DoorScript>();
+        ASSERT_TRUE(door);
+    }
+    // Plays `map` with `zombies` as a level and finds the survivor.
+    void StartMap(const std::vector<std::string>& map, const nlohmann::json& zombies = nlohmann::json::array()) {
         nlohmann::json level{{"map", map}, {"zombies", zombies}};
         std::string file = TempDir() + "/door.json";
         std::ofstream(file) << level.dump();
@@ -53,22 +60,11 @@ protected:
         player = jason->GetComponent<game::PlayerScript>();
         body = jason->GetComponent<ash::Rigidbody>();
         ASSERT_TRUE(player && body);
-        door = ash::GameObject::Find("Enviroment/Doors")->transform()->children().at(0)->Find("Leaf")->gameObject()->GetComponent<game::DoorScript>();
-        ASSERT_TRUE(door);
     }
     float Z(const ash::GameObject* g) const { return g->transform()->position().z; }
     float FlatSpeed() const {
         ash::Vector3 v = body->velocity();
         return std::hypot(v.x, v.z);
-    }
-    // Frames until `done`, at most `seconds`; true when it held.
-    template <class F>
-    bool Until(float seconds, F done) {
-        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
     }
     // Seconds `who` takes from 1 m before the door's middle to 1 m past it (or -1 when it never gets
     // there in `limit` seconds), and the slowest pace over any half second of that stretch (m/s).
@@ -167,14 +163,8 @@ TEST_F(DoorPass, WalksThroughADoorAlongZEitherWay) {
                                         "#........D....#", "#........D....#", "#........#....#", "#........#....#",
                                         "###############"};
         map[5][direction > 0 ? 6 : 12] = 'J';
-        nlohmann::json level{{"map", map}};
-        std::string file = TempDir() + "/doorz.json";
-        std::ofstream(file) << level.dump();
-        ASSERT_TRUE(game::StartRun(1, file));
-        Frames(2);
-        jason = ash::GameObject::Find("Characters/PlayerJason");
-        ASSERT_TRUE(jason);
-        player = jason->GetComponent<game::PlayerScript>();
+        StartMap(map);
+        ASSERT_FALSE(HasFatalFailure());
         jason->transform()->SetPosition(ash::Vector3(4.75f - 1.5f * direction, 0, 2.0f));
         Frames(1);
         const float walk = player->speed * 1.5f;
