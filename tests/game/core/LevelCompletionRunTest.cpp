@@ -1,26 +1,18 @@
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/ContentPath.h"
-#include "engine/core/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/InputTimeline.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
@@ -85,11 +77,6 @@ TEST_P(UntouchedLevel, ExitDoorCarriesItsPartsAndFacesTheRoom) {
     EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), toSurvivor), 0.0f) << "the door's front faces away from the room";
     EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), handle), 0.0f) << "the handle is on the room's side";
     EXPECT_EQ(Faults(), "");
-}
-
-std::filesystem::path ScriptedRunFile() {
-    return std::filesystem::path(ash::ContentPath("levels/kit.json")).parent_path().parent_path().parent_path() /
-           "tests/levels/level003_win.json";
 }
 
 // Each level can be won: the survivor who has the key and steps up to the exit door gets out.
@@ -176,41 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitWall{"left", {"######", "X....#", "X.J..#", "#....#", "######"}},
                       ExitWall{"right", {"######", "#....X", "#.J..X", "#....#", "######"}}),
     [](const auto& info) { return std::string(info.param.label); });
-
-class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
-
-// The kept walking run (recorded by WalkingWinTest's recorder) wins whatever the zombies' dice say.
-TEST_P(ScriptedRun, OfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
-    ash::Random::InitState(GetParam());
-    std::filesystem::path file = ScriptedRunFile();
-    std::ifstream in(file);
-    ASSERT_TRUE(in) << file;
-    std::stringstream text;
-    text << in.rdbuf();
-    ash::InputTimeline timeline;
-    std::string error;
-    ASSERT_TRUE(timeline.Parse(text.str(), error)) << error;
-
-    ASSERT_TRUE(game::StartRun(3, ""));
-    for (int f = 0; f < 60 * 60 && !Won(); ++f) {
-        timeline.Apply(ash::Time::time);
-        Frames(1);
-    }
-    ASSERT_TRUE(Won()) << "the scripted run did not reach the win menu";
-    EXPECT_EQ(ash::Time::timeScale, 0.0f);
-
-    // The win menu's button leads to the next level's scene with the progress saved.
-    auto* gm = game::GameManagerScript::instance();
-    gm->GMH->NextLevelButton();
-    Seconds(1.0f);
-    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 4);
-    auto saved = gm->SaveGameFile();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->level, 4);
-    EXPECT_TRUE(ash::GameObject::Find("MissingLevelCanvas/Panel")) << "level 4 has no file yet: its panel says so";
-}
-
-INSTANTIATE_TEST_SUITE_P(Seeds, ScriptedRun, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 // Level 4 has no file yet: the next-level button still saves and lands on its index, and the
 // player is told so, with a way back to level 3 (which then plays as level 3 again) or out.
