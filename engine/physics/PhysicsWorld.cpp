@@ -478,8 +478,13 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
     body->setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1));
     body->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1));
     if (!bs.node.parts.empty()) {
+        // Bullet keeps one friction per body. The lowest of the parts' wins: a character is a
+        // frictionless capsule (its controller sets its speed every step) carrying limb and torso
+        // boxes, and floor friction on the whole body would take 0.12 m/s off it every step.
         ColliderState* first = bs.node.parts.front();
-        body->setFriction(first->collider->friction());
+        float friction = first->collider->friction();
+        for (ColliderState* part : bs.node.parts) friction = std::min(friction, part->collider->friction());
+        body->setFriction(friction);
         body->setRestitution(first->collider->bounciness());
         // Continuous collision for small fast things (a thrown can), sized to the smallest part.
         btVector3 mn, mx;

@@ -134,21 +134,25 @@ void PlayerScript::FixedUpdate() {
     ash::Vector2 stick = StickAxes();
     float vertical = stick.y, horizontal = stick.x;
     if (!canMove && animDone && (vertical != 0 || horizontal != 0)) StartCoroutine(EndAnimationRoutine());
-    if (attacked || !canMove) return;
+    ash::Rigidbody* body = rb.Get();
+    if (attacked || !canMove) {
+        Brake(body);
+        return;
+    }
 
     ash::Animator* a = anim.Get();
-    ash::Rigidbody* body = rb.Get();
     ash::Vector3 direction = (ash::Vector3::forward() * vertical + ash::Vector3::right() * horizontal).normalized();
     float step = ash::Time::fixedDeltaTime;
     if ((std::fabs(vertical) > 0.5f || std::fabs(horizontal) > 0.5f) && !noRun) {
         if (a) a->SetBool("isRunning", true);
         if (body) body->SetVelocity(direction * (speed * 2) * step * 75);
     } else if (vertical == 0 && horizontal == 0) {
-        // Released: only the animations stop; the body keeps the velocity it has.
+        // Released: the animations stop and the body brakes to a stand.
         if (a) {
             a->SetBool("isWalking", false);
             a->SetBool("isRunning", false);
         }
+        Brake(body);
         return;
     } else {
         if (a) {
@@ -160,6 +164,17 @@ void PlayerScript::FixedUpdate() {
     ash::Vector3 forward = ash::Vector3::RotateTowards(transform()->forward(), direction, 10 * step, 0.0f);
     forward.y = 0;
     if (forward.sqrMagnitude() > 1e-8f) transform()->SetRotation(ash::Quaternion::LookRotation(forward));
+}
+
+void PlayerScript::Brake(ash::Rigidbody* body) const {
+    if (!body || body->isKinematic()) return;
+    ash::Vector3 v = body->velocity();
+    ash::Vector3 flat(v.x, 0, v.z);
+    const float speedNow = flat.magnitude();
+    if (speedNow <= 0.0f) return;
+    const float slower = std::max(0.0f, speedNow - kBrake * ash::Time::fixedDeltaTime);
+    flat *= slower / speedNow;
+    body->SetVelocity(ash::Vector3(flat.x, v.y, flat.z));
 }
 
 ash::Routine PlayerScript::EndAnimationRoutine() {

@@ -24,6 +24,11 @@ class PlayerScript : public HumanScript {
 public:
     enum class Personage { Jason = 0, Emily = 1, Bill = 2 };
 
+    // Braking of a survivor not driven by the stick, m/s². His capsule is frictionless (so that he
+    // keeps his full speed along walls), so nothing else would stop him: at this rate a running
+    // survivor (3.3 m/s at most) stands within 0.1 s of the stick's release.
+    static constexpr float kBrake = 40.0f;
+
     Personage personage = Personage::Jason;
     bool canMove = true;
     ash::Ref<ash::FixedJoystick> fixedJoystick;
@@ -79,6 +84,8 @@ protected:
     Weapon FallbackWeapon() const override;
 
 private:
+    // Takes kBrake × one step off the horizontal velocity, down to a stand.
+    void Brake(ash::Rigidbody* body) const;
     void PickUpFirearm(ash::GameObject* obj, int slot, const char* weaponName, const char* ammoKey);
     void ShowAmmo(int count);
 };

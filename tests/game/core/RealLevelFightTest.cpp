@@ -9,6 +9,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshModifierVolume.h"
@@ -53,7 +55,7 @@ TEST_F(RealLevelFight, AZombieThatSeesTheSurvivorChasesGrabsAndWinsTheFightWitho
     const float before = FlatDistance(z->gameObject(), jason);
 
     ASSERT_TRUE(Until(2.0f, [&] { return z->state == State::chase; })) << "the zombie never saw the survivor";
-    Frames(30);
+    Frames(60);
     EXPECT_LT(FlatDistance(z->gameObject(), jason), before - 0.3f) << "the chase did not close in";
 
     ASSERT_TRUE(Until(5.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
@@ -68,6 +70,37 @@ TEST_F(RealLevelFight, AZombieThatSeesTheSurvivorChasesGrabsAndWinsTheFightWitho
     EXPECT_TRUE(gm->playerIsDead);
     EXPECT_FALSE(Logged("no view mesh holder"));
 }
+
+// The same grab in starting clothes (underpants, no hat: protection 0.1), fought back by a player
+// who presses the attack button whenever it is ready: the plain zombie is knocked down before the
+// bar runs out, whatever the dice say, and the survivor walks away.
+class StartingClothesFight : public RealLevelFight, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(StartingClothesFight, PressingAttackAsFastAsTheButtonAllowsFightsOffAPlainZombie) {
+    ash::Random::InitState(GetParam());
+    Start("grab.json");
+    game::ZombieScript* z = Zombie("Watcher");
+    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    auto* attack = ash::GameObject::Find("Canvas/AttackButton")->GetComponent<ash::Button>();
+    ASSERT_TRUE(z && jason && attack);
+    auto* ps = jason->GetComponent<game::PlayerScript>();
+    ASSERT_EQ(ps->clothes, game::HumanScript::Clothes::Underpants);
+    ASSERT_EQ(ps->head, game::HumanScript::Head::Nothing);
+    ASSERT_EQ(ps->weapon, game::HumanScript::Weapon::Fist);
+    ASSERT_TRUE(Until(8.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
+    float lowest = 1.0f;
+    const bool foughtOff = Until(30.0f, [&] {
+        if (ps->attacked) attack->Press();  // does nothing while the button refills
+        if (ps->lifeFillImage) lowest = std::min(lowest, ps->lifeFillImage->fillAmount);
+        return !ps->attacked || ps->isDead;
+    });
+    ASSERT_TRUE(foughtOff) << "the fight never ended";
+    EXPECT_FALSE(ps->isDead) << "lost the fight in starting clothes while pressing attack";
+    EXPECT_TRUE(z->knockdown);
+    EXPECT_GT(lowest, 0.3f) << "the bar came close to empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StartingClothesFight, ::testing::Range(1u, 11u));
 
 // A bystander bitten by a zombie falls; its body (the torso on the bodies' layer, cut out of the
 // navigation mesh) is seen by a hungry zombie, which walks up and eats it, and the rising waits

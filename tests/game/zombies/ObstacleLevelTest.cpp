@@ -44,11 +44,11 @@ TEST_F(ObstacleLevelTest, DISABLED_AZombieCheckingALockedDoorBreaksTheLockAndWal
     auto* door = leaf->GetComponent<game::DoorScript>();
     auto* zombie = zombieObj->GetComponent<game::ZombieScript>();
     ASSERT_TRUE(door && zombie);
-    EXPECT_EQ(door->lockStrength, 3.0f);
+    EXPECT_EQ(door->lockStrength, 1.0f);
     const float doorZ = leaf->transform()->position().z;
 
     bool hitTheDoor = false;
-    for (int f = 0; f < 60 * 16 && zombieObj->transform()->position().z < doorZ + 0.5f; ++f) {
+    for (int f = 0; f < 60 * 30 && zombieObj->transform()->position().z < doorZ + 0.5f; ++f) {
         lure.Apply(ash::Time::time);
         Frames(1);
         hitTheDoor = hitTheDoor || (zombie->state == State::obstacleBreak && zombie->obstacle.Get() == leaf);

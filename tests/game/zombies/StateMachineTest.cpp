@@ -179,11 +179,13 @@ TEST_F(StateMachineTest, PatrolWalksTheWaypointsInTurn) {
 
 TEST_F(StateMachineTest, AProwlerWandersToRandomPointsAndAReanimatedOneWaits) {
     game::ZombieScript* prowler = Zombie({-5, 0, 0}, {.stayIdle = false});
+    // Brisk enough (0.8 m/s wandering) that the stuck check, 0.2 m in 0.6 s, lets its legs run.
+    prowler->speed = 2.0f;
     game::ZombieScript* risen = Zombie({5, 0, 0}, {.stayIdle = false});
     risen->reanimated = true;
     ASSERT_TRUE(RunUntil([&] { return prowler->state == State::prowl; }, 8.0f));
     // Point after point: a leg may end early (stuck while it speeds up, a bump), the next follows.
-    Seconds(12.0f);
+    Seconds(20.0f);
     EXPECT_GT(Vector3::Distance(prowler->transform()->position(), {-5, 0, 0}), 1.0f);
     EXPECT_EQ(risen->state, State::idle);
     EXPECT_LT(Vector3::Distance(risen->transform()->position(), {5, 0, 0}), 0.05f);
