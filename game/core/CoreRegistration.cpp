@@ -13,6 +13,7 @@
 #include "game/persistence/LevelLoader.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
+#include "game/ui/LocalizedText.h"
 #include "game/world/WorldInstall.h"
 #include "game/zombies/ZombieScript.h"
 
@@ -29,6 +30,7 @@ void RegisterCoreComponents() {
     ash::TypeOf<SoundManager>();
     ash::TypeOf<LevelLoader>();
     ash::TypeOf<GameMenuHandler>();
+    ash::TypeOf<LocalizedText>();
     ash::TypeOf<InterstitialAdsManager>();
     // The levels' prefabs name the people's, zombies' and world objects' types too.
     InstallHumans();
