@@ -1,6 +1,5 @@
 #include "game/ui/LocalizedText.h"
 
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Text.h"
@@ -12,24 +11,21 @@ ASH_DEFINE_COMPONENT(LocalizedText)
 
 void LocalizedText::Reflect(ash::TypeInfo& t) { ash::TypeBuilder<LocalizedText>(t).Field("key", &LocalizedText::key); }
 
-void LocalizedText::Update() {
-    if (language_ != Localization::CurrentLanguage()) Apply();
+void LocalizedText::OnEnable() { Refresh(); }
+
+void LocalizedText::LateUpdate() {
+    if (revision_ != Localization::Revision()) Refresh();
 }
 
-void LocalizedText::Apply() {
-    const std::string& language = Localization::CurrentLanguage();
-    if (language == language_) return;
-    auto* text = GetComponent<ash::Text>();
-    if (!text || key.empty()) {
-        if (language_.empty()) ash::Debug::Log(name() + ": a localized text needs a Text and a key");
-        language_ = language;
-        return;
+void LocalizedText::Refresh() {
+    revision_ = Localization::Revision();
+    auto* text = gameObject()->GetComponent<ash::Text>();
+    if (!text || key.empty()) return;
+    if (!haveFallback_) {
+        fallback_ = text->text;
+        haveFallback_ = true;
     }
-    const bool overwritten = !language_.empty() && text->text != shown_;
-    language_ = language;
-    if (overwritten) return;
-    shown_ = Txt(key);
-    text->text = shown_;
+    text->text = Localization::Has(key) ? Localization::Get(key) : fallback_;
 }
 
 }  // namespace game

@@ -6,25 +6,24 @@
 
 namespace game {
 
-// A fixed text of the interface (a menu's title, a button's caption) shown in the current
-// language: the Text beside it takes the translation of `key` when the object wakes, when it is
-// shown and whenever the language changes. A text the game has written over it since (a score,
-// a count) is the game's and stays.
+// Beside a canvas text: keeps the text that of `key` in the current language, from when it is
+// shown and again at every change of language, so every visible label follows the language
+// buttons at once. A key without a translation leaves the text as the content wrote it.
 class LocalizedText : public ash::Component {
     ASH_COMPONENT(LocalizedText)
 
 public:
-    std::string key;  // e.g. "UI/LostTitle"
+    std::string key;
 
-    void Awake() override { Apply(); }
-    void OnEnable() override { Apply(); }
-    void Update() override;
-    // Puts the current language's text in, unless it is already there or the game's own text is.
-    void Apply();
+    void OnEnable() override;
+    void LateUpdate() override;
+    // Writes the text now.
+    void Refresh();
 
 private:
-    std::string language_;  // the language of the text last put in; empty before the first
-    std::string shown_;     // that text
+    int revision_ = -1;  // the language revision last written
+    std::string fallback_;  // the content's own text, shown where the table has no entry
+    bool haveFallback_ = false;
 };
 
 }  // namespace game

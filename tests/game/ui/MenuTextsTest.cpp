@@ -61,7 +61,7 @@ class MenuTextsIn : public MenuTexts, public ::testing::WithParamInterface<std::
 TEST_P(MenuTextsIn, LabelRestartAndLostMenusSpeakTheLanguage) {
     const std::string& language = GetParam();
     Start("grab.json", language);
-    EXPECT_EQ(Shown("LevelText/Caption"), Localization::Get("UI/Level"));
+    EXPECT_EQ(Shown("LevelText/Caption"), Localization::Get("UI/LEVEL"));
     ash::GameObject::Find("Canvas/RestartMenuButton")->GetComponent<ash::Button>()->Press();
     Frames(1);
     ASSERT_TRUE(gm->AH->restartMenuObj->activeSelf());
@@ -117,15 +117,12 @@ TEST_F(MenuTexts, WinMenuSpeaksTheLanguageAndFollowsAChange) {
 
     EXPECT_EQ(Shown("WinMenu/KarmaText"), "") << "no one to save here, so no karma line";
 
-    // A text the game wrote over a fixed one (as the karma count did on menus without a karma
-    // line) is the game's: a change of language leaves it.
-    ash::GameObject::Find("Canvas/WinMenu/Text")->GetComponent<ash::Text>()->text = "カルマ： +2";
     Localization::SetLanguage("German", false);
     Frames(1);
     EXPECT_EQ(Shown("WinMenu/Title"), "Level geschafft");
     EXPECT_EQ(Shown("WinMenu/NextLevelButton/Text"), "Nächstes Level");
     EXPECT_EQ(Shown("LevelText/Caption"), "LEVEL");
-    EXPECT_EQ(Shown("WinMenu/Text"), "カルマ： +2");
+    EXPECT_EQ(Shown("WinMenu/Text"), "Du bist lebend herausgekommen.");
 }
 
 }  // namespace
