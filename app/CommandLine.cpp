@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "game/ui/Localization.h"
 
 namespace app {
 
@@ -98,6 +101,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.height = static_cast<int>(h);
         } else if (a == "--language") {
             if (!value(o.language)) return r;
+            const auto& known = game::Localization::Languages();
+            if (std::find(known.begin(), known.end(), o.language) == known.end()) {
+                std::string names;
+                for (const std::string& l : known) names += (names.empty() ? "" : ", ") + l;
+                return (r.error = "--language wants one of " + names + ", not '" + o.language + "'", r);
+            }
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

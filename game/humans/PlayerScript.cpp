@@ -111,6 +111,11 @@ void PlayerScript::Awake() {
     else if (n.find("Bill") != std::string::npos) personage = Personage::Bill;
     else if (n.find("Jason") != std::string::npos) personage = Personage::Jason;
     HumanScript::Awake();
+    // The prefab is dressed in the model library's defaults; the survivor shows what he wears
+    // from the first frame (a fresh game: underpants, no hat), and the save's equipment, applied
+    // at level start, switches the models again.
+    LoadHeadModel();
+    LoadBodyModel();
 }
 
 void PlayerScript::Start() {
@@ -220,6 +225,8 @@ void PlayerScript::OnTriggerEnter(ash::Collider& other) {
         return;
     }
     if (Contains(n, "Coin")) {
+        // A coin already flying to the counter is no pickup.
+        if (obj->GetComponent<CollectedCoinScript>()) return;
         if (auto* sphere = obj->GetComponent<ash::SphereCollider>()) sphere->SetEnabled(false);
         host.CoinCollectRoutine(obj);
         return;
@@ -254,17 +261,26 @@ void PlayerScript::OnTriggerEnter(ash::Collider& other) {
     } else if (Contains(n, "Shotgun")) {
         PickUpFirearm(obj, 2, "Shotgun", "Speech/ShotgunAmmo");
     } else if (Contains(n, "Trashcan")) {
-        if (cola < 5) {
-            host.TextPopup(3, gameObject(), "+" + std::to_string(5 - cola) + "\n" + host.Txt("Speech/ColaCans"),
-                           kInfoBlue);
-            PickUpSound(obj);
-            cola = 5;
-            SetTextAt("Canvas/ThrowColaButton/ColaValue", "5");
-            if (auto* b = FindAny("Canvas/ThrowColaButton")) b->SetActive(true);
+        // The trash can stays and refills the cans again on a later visit.
+        if (cola < kMaxCola) TakeCola(kMaxCola - cola, obj);
+    } else if (Contains(n, "Cola")) {
+        // A single can lying in the level: one more can, unless five are carried (it then stays).
+        if (cola < kMaxCola) {
+            TakeCola(1, obj);
+            ash::Destroy(obj);
         }
     } else if (any({"Lighter", "Flashlight", "Lantern"})) {
         LightSourcePickUp(obj);
     }
+}
+
+void PlayerScript::TakeCola(int count, ash::GameObject* obj) {
+    HumanHost& host = HumanHost::Get();
+    host.TextPopup(3, gameObject(), "+" + std::to_string(count) + "\n" + host.Txt("Speech/ColaCans"), kInfoBlue);
+    PickUpSound(obj);
+    cola = std::min(kMaxCola, cola + count);
+    SetTextAt("Canvas/ThrowColaButton/ColaValue", std::to_string(cola));
+    if (auto* b = FindAny("Canvas/ThrowColaButton")) b->SetActive(true);
 }
 
 void PlayerScript::PickUpFirearm(ash::GameObject* obj, int slot, const char* weaponName, const char* ammoKey) {

@@ -39,7 +39,8 @@ public:
     std::vector<std::string> weapons = {"Fist", "", ""};
     bool equipmentTaken = false;  // 0.8 s lock between equipment pickups
     int karma = 0;
-    int cola = 0;            // cans carried, 0..5
+    static constexpr int kMaxCola = 5;
+    int cola = 0;            // cans carried, 0..kMaxCola
     int lightSourceNum = 0;  // index into lightSourceObjs
     bool haveMagnumSilencer = false;
     bool haveShotgunSilencer = false;
@@ -86,6 +87,8 @@ protected:
 private:
     // Takes kBrake × one step off the horizontal velocity, down to a stand.
     void Brake(ash::Rigidbody* body) const;
+    // `count` more cans (at most kMaxCola carried), with the popup, the pickup feedback and the button.
+    void TakeCola(int count, ash::GameObject* obj);
     void PickUpFirearm(ash::GameObject* obj, int slot, const char* weaponName, const char* ammoKey);
     void ShowAmmo(int count);
 };

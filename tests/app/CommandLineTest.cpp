@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            BadCase{{"--level", "3", "--level-file", "x.json"}, "cannot be used together"},
                                            BadCase{{"--at", "3"}, "goes with --screenshot"},
                                            BadCase{{"--record"}, "needs a value"},
-                                           BadCase{{"--autoplay", "--input", "x.json"}, "cannot be used together"}));
+                                           BadCase{{"--autoplay", "--input", "x.json"}, "cannot be used together"},
+                                           BadCase{{"--language", "Chinese"}, "--language wants one of English, Russian"},
+                                           BadCase{{"--language", "japanese"}, "not 'japanese'"}));
 
 TEST(CommandLine, GoodFlagsAreRead) {
     auto r = app::ParseCommandLine({"--level", "12", "--headless", "--seconds", "2.5", "--seed", "9", "--size",
@@ -88,6 +90,15 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("usage:"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+// A language that is not one of the eight is refused before anything starts.
+TEST(Executable, UnknownLanguageExitsWithStatusTwoAndTheUsage) {
+    RunResult bad = RunGame("--headless --seconds 1 --language Chinese");
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.out.find("--language wants one of English, Russian, Spanish, Korean, Portuguese, French, Japanese, German"),
+              std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("usage:"), std::string::npos) << bad.out;
 }
 
 // The real program from level 3 to the next one: the automatic player's win, recorded, then
