@@ -1,5 +1,6 @@
 #include "engine/render/InputTimeline.h"
 
+#include "engine/core/JsonNumber.h"
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -20,9 +21,7 @@ InputTimeline::PressHandler& Handler() {
 }
 
 bool ReadPair(const nlohmann::json& j, Vector2& v) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    v = {j[0].get<float>(), j[1].get<float>()};
-    return true;
+    return j.is_array() && j.size() == 2 && JsonToFloat(j[0], v.x) && JsonToFloat(j[1], v.y);
 }
 
 }  // namespace
@@ -38,10 +37,9 @@ bool InputTimeline::Parse(const std::string& text, std::string& error) {
     for (size_t i = 0; i < j.size(); ++i) {
         const auto& e = j[i];
         std::string where = "event " + std::to_string(i) + ": ";
-        if (!e.is_object() || !e.contains("t") || !e["t"].is_number())
-            return (error = where + "expected an object with a time \"t\"", false);
         Event ev;
-        ev.t = e["t"].get<float>();
+        if (!e.is_object() || !e.contains("t") || !JsonToFloat(e["t"], ev.t))
+            return (error = where + "expected an object with a time \"t\" (seconds)", false);
         if (!(ev.t >= 0)) return (error = where + "the time must be 0 or more", false);
         if (e.contains("stick")) {
             ev.kind = Event::Stick;

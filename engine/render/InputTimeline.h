@@ -26,6 +26,8 @@ public:
 
     bool Parse(const std::string& json, std::string& error);
     bool empty() const { return events_.empty(); }
+    // The events read, in time order.
+    const std::vector<Event>& events() const { return events_; }
     bool finished() const { return next_ >= events_.size() && releases_.empty(); }
 
     // Feeds every event due at `gameSeconds` (call once before each frame).
