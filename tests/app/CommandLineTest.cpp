@@ -34,14 +34,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            BadCase{{"--level", "abc"}, "level number"},
                                            BadCase{{"--level", "111"}, "level number"},
                                            BadCase{{"--seed", "-3"}, "whole number"},
-                                           BadCase{{"--seconds", "nan"}, "positive number"},
+                                           BadCase{{"--seconds", "nan"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--seconds", "3e9"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--seconds", "1e39"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--screenshot", "a.png", "--at", "1e9"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--headless", "--screenshot", "a.png"}, "needs a window"},
                                            BadCase{{"--size", "540by960"}, "WIDTHxHEIGHT"},
                                            BadCase{{"--level", "3", "--level-file", "x.json"}, "cannot be used together"},
                                            BadCase{{"--at", "3"}, "goes with --screenshot"}));
 
 TEST(CommandLine, GoodFlagsAreRead) {
     auto r = app::ParseCommandLine({"--level", "12", "--headless", "--seconds", "2.5", "--seed", "9", "--size",
-                                    "1080x1920", "--screenshot", "a.png", "--at", "3", "--language", "Korean"});
+                                    "1080x1920", "--language", "Korean"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.options.level, 12);
     EXPECT_TRUE(r.options.headless);
@@ -49,9 +53,11 @@ TEST(CommandLine, GoodFlagsAreRead) {
     EXPECT_EQ(*r.options.seed, 9u);
     EXPECT_EQ(r.options.width, 1080);
     EXPECT_EQ(r.options.height, 1920);
-    EXPECT_EQ(r.options.screenshot, "a.png");
-    EXPECT_FLOAT_EQ(r.options.screenshotAt, 3.0f);
     EXPECT_EQ(r.options.language, "Korean");
+    r = app::ParseCommandLine({"--screenshot", "a.png", "--at", "86400"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_FLOAT_EQ(r.options.screenshotAt, 86400.0f);
 }
 
 struct RunResult {
