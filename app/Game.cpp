@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
+#include "game/persistence/SaveStore.h"
 #include "game/ui/Localization.h"
 
 namespace app {
@@ -78,6 +79,12 @@ int RunGame(const Options& options) {
         std::printf("%s\n", SummaryLine().c_str());
     } else {
         status = RunWindowed(options);
+    }
+    if (game::SaveStore::failures() > 0) {
+        // The player was told on screen; a script running the game learns it from the status.
+        std::fprintf(stderr, "ashfallow: progress could not be saved (see %s/ashfallow.log)\n",
+                     ash::Application::statePath().c_str());
+        if (status == 0) status = 1;
     }
     ash::PlayerPrefs::Close();
     ash::Debug::Log("ashfallow stopping");

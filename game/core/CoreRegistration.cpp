@@ -13,6 +13,7 @@
 #include "game/persistence/LevelLoader.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
+#include "game/ui/SaveFailedNotice.h"
 #include "game/world/WorldInstall.h"
 #include "game/zombies/ZombieScript.h"
 
@@ -30,6 +31,8 @@ void RegisterCoreComponents() {
     ash::TypeOf<LevelLoader>();
     ash::TypeOf<GameMenuHandler>();
     ash::TypeOf<InterstitialAdsManager>();
+    ash::TypeOf<SaveFailedNotice>();
+    SaveFailedNotice::Install();
     // The levels' prefabs name the people's, zombies' and world objects' types too.
     InstallHumans();
     InstallZombies();

@@ -119,4 +119,44 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::filesystem::remove_all(dir);
 }
 
+// The same win when progress cannot be written (a folder stands where the save's temporary file
+// goes, which stops root as well): the log says so and never that it was saved, the player is
+// shown the notice, and the run ends with status 1 and a line on stderr.
+TEST(Executable, AFailedSaveIsToldAndNeverCalledSaved) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-nosave-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/save.xml.tmp");
+    std::ifstream in(std::filesystem::path(ASHFALLOW_SOURCE_DIR) / "tests/levels/level003_win.json");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string events = text.str();
+    events = events.substr(0, events.rfind(']')) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
+    std::ofstream(dir + "/win-next.json") << events;
+
+    RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("progress could not be saved"), std::string::npos) << run.out;
+    std::ifstream logFile(dir + "/ashfallow.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("Progress could not be saved to " + dir + "/save.xml"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("progress is saved"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("cannot be shown"), std::string::npos) << log.str();
+    std::filesystem::remove_all(dir);
+}
+
+// A log file that cannot be opened sends the log to stderr rather than nowhere.
+TEST(Executable, ALogThatCannotBeOpenedGoesToStderr) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-nolog-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/ashfallow.log");
+    RunResult run = RunGame("--headless --seconds 1 --seed 1 --data-dir " + dir);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("the log goes to stderr"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ashfallow stopping"), std::string::npos) << run.out;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
