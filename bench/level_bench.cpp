@@ -152,6 +152,51 @@ void BM_CheckLevel30x30(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckLevel30x30)->Unit(benchmark::kMillisecond);
 
+// Level files are shared between players: the most a file may ask for must still load at once.
+// The limits at their worst: 256 zombies crowded into one room of a 24 × 24 map. Goal: at most
+// 1 s a load.
+void BM_LoadLevelWith256ZombiesInOneRoom(benchmark::State& state) {
+    std::vector<std::string> map(24, "#" + std::string(22, '.') + "#");
+    map.front() = "###########XX###########";
+    map.back() = std::string(24, '#');
+    map[20][12] = 'J';
+    nlohmann::json zombies = nlohmann::json::array();
+    for (int i = 0; i < 256; ++i) zombies.push_back({{"kind", "Zombie"}, {"at", {3 + i % 4, 3 + i / 4 % 4}}});
+    const std::string text = nlohmann::json{{"map", map}, {"zombies", zombies}}.dump();
+    BenchContent content;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ash::Engine::Reset();
+        ash::Random::InitState(1);
+        ash::InstallContent();
+        ash::Content::Get().SetPrefabFolder(content.prefabDir);
+        state.ResumeTiming();
+        game::LevelData level;
+        ash::ContentError err;
+        if (!game::ParseLevel(text, "bench.json", content.kit, level, err) || !game::BuildLevel(level, content.kit, err)) {
+            state.SkipWithError(err.Line().c_str());
+            break;
+        }
+    }
+    ash::Engine::Reset();
+}
+BENCHMARK(BM_LoadLevelWith256ZombiesInOneRoom)->Unit(benchmark::kMillisecond);
+
+// A 5000 × 5000 map (25 MB) is refused before it is parsed. Goal: at most 5 ms (most of it the
+// copy of the text handed over).
+void BM_RefuseA5000x5000Map(benchmark::State& state) {
+    std::string text = "{\"map\": [";
+    for (int r = 0; r < 5000; ++r) text += (r ? ",\"" : "\"") + std::string(5000, r == 0 || r == 4999 ? '#' : '.') + "\"";
+    text += "]}";
+    BenchContent content;
+    for (auto _ : state) {
+        game::LevelData level;
+        ash::ContentError err;
+        if (game::ParseLevel(text, "bench.json", content.kit, level, err)) state.SkipWithError("the map was read");
+    }
+}
+BENCHMARK(BM_RefuseA5000x5000Map)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -6,8 +6,30 @@ namespace ash {
 
 namespace {
 
-// Thrown by the parser callback when arrays and objects nest deeper than kMaxJsonDepth.
-struct TooDeep {};
+// How deep lists and objects nest in `text`, counted up to `limit` + 1 (strings and comments,
+// which the reader allows, are skipped). Where the text is not JSON the parser stops at the fault,
+// and its depth up to there is the depth counted here.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            std::size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // "line L, column C" of byte offset `at` in `text`.
 std::string LineAndColumn(std::string_view text, std::size_t at) {
@@ -43,20 +65,15 @@ bool ReadJsonFile(const std::string& path, nlohmann::json& out, ContentError& er
 
 bool ParseJsonText(std::string_view text, const std::string& file, nlohmann::json& out, ContentError& err) {
     // The parser nests without recursion, but copying, comparing and walking a tree recurse: the
-    // depth is bounded here, where the tree is made.
-    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if (depth > kMaxJsonDepth && (event == nlohmann::json::parse_event_t::object_start ||
-                                      event == nlohmann::json::parse_event_t::array_start))
-            throw TooDeep{};
-        return true;
-    };
-    try {
-        out = nlohmann::json::parse(text.begin(), text.end(), limitDepth, true, /*ignore_comments=*/true);
-        return true;
-    } catch (const TooDeep&) {
-        out = nullptr;
+    // depth is bounded here, before the tree is made. (The parser's own callback could count it,
+    // but with a callback each object's end scans its whole parent list: a quadratic read.)
+    if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
         err = ContentError{file, "", "lists and objects nest deeper than " + std::to_string(kMaxJsonDepth)};
         return false;
+    }
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+        return true;
     } catch (const nlohmann::json::parse_error& e) {
         // The parser reports a byte offset; authors need the line and column.
         std::string what = e.what();

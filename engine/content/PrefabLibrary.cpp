@@ -14,7 +14,7 @@ constexpr int kMaxPrefabDepth = 16;
 // our deepest tree nests about ten objects and the largest has a few hundred; past these a tree is
 // refused before the recursion can exhaust the stack or the copies the memory.
 constexpr int kMaxObjectDepth = 64;
-constexpr std::size_t kMaxTreeObjects = 20000;
+constexpr std::size_t kMaxTreeObjects = 5000;
 
 // Counts a level of object nesting for as long as it lives.
 struct Nesting {

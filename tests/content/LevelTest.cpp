@@ -374,8 +374,8 @@ TEST_F(LevelTest, FieldValuesOutOfTheirTypesRangeRefuseTheLevel) {
 // Prefabs the level names inside its entities can multiply what it builds far beyond its size:
 // past the budget nothing is built.
 TEST_F(LevelTest, ALevelBuildingTooManyObjectsIsRefused) {
-    json zombie{{"kind", "Zombie"}, {"at", {2, 1}}, {"children", std::vector<json>(3000, json{{"prefab", "Door"}})}};
-    std::string text = json{{"map", {"#XX#", "#J.#", "####"}}, {"zombies", {zombie}}}.dump();
+    json zombie{{"kind", "Zombie"}, {"at", {2, 1}}, {"children", std::vector<json>(800, json{{"prefab", "Door"}})}};
+    std::string text = json{{"map", {"#XX#", "#J.#", "####"}}, {"zombies", std::vector<json>(4, zombie)}}.dump();
     game::LevelData level;
     ash::ContentError err;
     ASSERT_TRUE(Parse(text, level, err)) << err.Line();
