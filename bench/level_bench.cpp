@@ -115,8 +115,8 @@ struct BenchContent {
     }
 };
 
-void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
-    const std::string text = BigLevel();
+// Each iteration reads and builds `text` in a fresh engine.
+void LoadEachIteration(benchmark::State& state, const std::string& text) {
     BenchContent content;
     const game::LevelKit& kit = content.kit;
     for (auto _ : state) {
@@ -135,6 +135,8 @@ void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
     }
     ash::Engine::Reset();
 }
+
+void BM_LoadLevel30x30With40Characters(benchmark::State& state) { LoadEachIteration(state, BigLevel()); }
 BENCHMARK(BM_LoadLevel30x30With40Characters)->Unit(benchmark::kMillisecond);
 
 // The checks alone (the level checker's cost per level).
@@ -154,7 +156,7 @@ BENCHMARK(BM_CheckLevel30x30)->Unit(benchmark::kMillisecond);
 
 // Level files are shared between players: the most a file may ask for must still load at once.
 // The limits at their worst: 256 zombies crowded into one room of a 24 × 24 map. Goal: at most
-// 1 s a load.
+// 100 ms a load.
 void BM_LoadLevelWith256ZombiesInOneRoom(benchmark::State& state) {
     std::vector<std::string> map(24, "#" + std::string(22, '.') + "#");
     map.front() = "###########XX###########";
@@ -162,23 +164,7 @@ void BM_LoadLevelWith256ZombiesInOneRoom(benchmark::State& state) {
     map[20][12] = 'J';
     nlohmann::json zombies = nlohmann::json::array();
     for (int i = 0; i < 256; ++i) zombies.push_back({{"kind", "Zombie"}, {"at", {3 + i % 4, 3 + i / 4 % 4}}});
-    const std::string text = nlohmann::json{{"map", map}, {"zombies", zombies}}.dump();
-    BenchContent content;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ash::Engine::Reset();
-        ash::Random::InitState(1);
-        ash::InstallContent();
-        ash::Content::Get().SetPrefabFolder(content.prefabDir);
-        state.ResumeTiming();
-        game::LevelData level;
-        ash::ContentError err;
-        if (!game::ParseLevel(text, "bench.json", content.kit, level, err) || !game::BuildLevel(level, content.kit, err)) {
-            state.SkipWithError(err.Line().c_str());
-            break;
-        }
-    }
-    ash::Engine::Reset();
+    LoadEachIteration(state, nlohmann::json{{"map", map}, {"zombies", zombies}}.dump());
 }
 BENCHMARK(BM_LoadLevelWith256ZombiesInOneRoom)->Unit(benchmark::kMillisecond);
 

@@ -91,12 +91,8 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     std::filesystem::remove_all(dir);
 }
 
-// The real program from level 3 to the next one: the recorded win, then the win menu's button,
-// pressed while game time stands still; level 4 has no file yet, so the run ends on its panel.
-TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
-    std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+// The recorded win of level 3, then a press of the win menu's next-level button at 24 s.
+void WriteWinThenNextLevel(const std::string& path) {
     std::ifstream in(std::filesystem::path(ASHFALLOW_SOURCE_DIR) / "tests/levels/level003_win.json");
     ASSERT_TRUE(in);
     std::stringstream text;
@@ -105,7 +101,16 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     size_t end = events.rfind(']');
     ASSERT_NE(end, std::string::npos);
     events = events.substr(0, end) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
-    std::ofstream(dir + "/win-next.json") << events;
+    std::ofstream(path) << events;
+}
+
+// The real program from level 3 to the next one: the recorded win, then the win menu's button,
+// pressed while game time stands still; level 4 has no file yet, so the run ends on its panel.
+TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    WriteWinThenNextLevel(dir + "/win-next.json");
 
     RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 0) << run.out;
@@ -126,13 +131,7 @@ TEST(Executable, AFailedSaveIsToldAndNeverCalledSaved) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-nosave-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/save.xml.tmp");
-    std::ifstream in(std::filesystem::path(ASHFALLOW_SOURCE_DIR) / "tests/levels/level003_win.json");
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string events = text.str();
-    events = events.substr(0, events.rfind(']')) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
-    std::ofstream(dir + "/win-next.json") << events;
+    WriteWinThenNextLevel(dir + "/win-next.json");
 
     RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 1) << run.out;
