@@ -31,7 +31,8 @@ bool ParseFloat(const std::string& s, float& out) {
 std::string Usage() {
     return "usage: ashfallow [--level N | --level-file PATH] [--data-dir DIR] [--seed N] [--headless]\n"
            "                 [--seconds S] [--input FILE] [--screenshot FILE [--at S]] [--fullscreen]\n"
-           "                 [--size WxH] [--language NAME] [--verbose] [--version] [--help]\n";
+           "                 [--size WxH] [--language NAME] [--autoplay] [--record FILE] [--verbose]\n"
+           "                 [--version] [--help]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -80,6 +81,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return (r.error = "--seconds wants seconds from 0 to 86400, not '" + v + "'", r);
         } else if (a == "--input") {
             if (!value(o.inputFile)) return r;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return r;
+            if (o.recordFile.empty()) return (r.error = "--record wants a file", r);
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
         } else if (a == "--at") {
@@ -106,6 +112,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.level >= 0 && !o.levelFile.empty()) r.error = "--level and --level-file cannot be used together";
     else if (sawAt && o.screenshot.empty()) r.error = "--at goes with --screenshot";
     else if (o.headless && !o.screenshot.empty()) r.error = "--screenshot needs a window: it cannot go with --headless";
+    else if (o.autoplay && !o.inputFile.empty()) r.error = "--autoplay and --input cannot be used together";
     return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/InputReplay.h"
 #include "app/Windowed.h"
+#include "autoplay/Driver.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
 #include "game/persistence/SaveStore.h"
@@ -35,6 +37,11 @@ std::string SummaryLine() {
                   ash::Application::quitRequested() && o.result == "playing" ? "quit" : o.result.c_str(),
                   ash::Time::time, o.zombies, o.humans);
     return buf;
+}
+
+std::string AutoplayLevelFile(const Options& options) {
+    if (!options.levelFile.empty()) return options.levelFile;
+    return options.level > 0 ? game::LevelPath(options.level) : std::string();
 }
 
 int RunGame(const Options& options) {
@@ -65,7 +72,9 @@ int RunGame(const Options& options) {
                      ash::Application::statePath().c_str());
         status = 1;
     } else if (options.headless) {
-        float seconds = options.seconds >= 0 ? options.seconds : kDefaultHeadlessSeconds;
+        float seconds = options.seconds >= 0 ? options.seconds
+                        : options.autoplay      ? static_cast<float>(autoplay::AutoPlayer::kPatience + 5.0)
+                                                : kDefaultHeadlessSeconds;
         int frames = static_cast<int>(seconds / kHeadlessStep + 0.5f);
         ash::Engine& engine = ash::Engine::Get();
         InputReplay replay;
@@ -74,11 +83,28 @@ int RunGame(const Options& options) {
             frames = 0;
             status = 2;
         }
+        autoplay::Driver autoplayer(AutoplayLevelFile(options));
+        ash::InputRecorder recorder;
+        if (!options.recordFile.empty()) recorder.Start();
         for (int i = 0; i < frames && !ash::Application::quitRequested(); ++i) {
             replay.ApplyNow();
+            if (options.autoplay) autoplayer.BeforeFrame(replay.clock());
+            recorder.EndOfInput(replay.clock());
+            if (options.autoplay && autoplayer.done()) break;
             engine.Frame(kHeadlessStep);
         }
-        std::printf("%s\n", SummaryLine().c_str());
+        if (!options.recordFile.empty() && !recorder.Save(options.recordFile)) {
+            std::fprintf(stderr, "ashfallow: the recording %s cannot be written\n", options.recordFile.c_str());
+            status = 1;
+        }
+        std::string summary = SummaryLine();
+        if (options.autoplay) {
+            autoplayer.GiveUp("time ran out");
+            if (!autoplayer.error().empty()) std::fprintf(stderr, "ashfallow: autoplay: %s\n", autoplayer.error().c_str());
+            std::printf("%s", autoplayer.report().Text().c_str());
+            summary += " autoplay=" + autoplayer.report().verdict;
+        }
+        std::printf("%s\n", summary.c_str());
     } else {
         status = RunWindowed(options);
     }

@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #if ASH_APP_WITH_UI
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Toggle.h"
 #endif
 
 namespace app {
@@ -15,7 +17,8 @@ InputReplay::InputReplay() {
     SetPressHandler([](const std::string& path) {
         ash::GameObject* g = ash::GameObject::Find(path);
         ash::Button* b = g ? g->GetComponent<ash::Button>() : nullptr;
-        if (!b) return false;
+        // A toggle (the light, walk-only) takes the press as a click on it.
+        if (!b) return g && g->GetComponent<ash::Toggle>() && ash::EventSystem::PressPath(path);
         if (!b->isActiveAndEnabled() || !b->IsInteractable()) {
             ash::Debug::Log("Input replay: " + path + " is not pressable now");
             return true;
@@ -44,7 +47,8 @@ bool InputReplay::Load(const std::string& path) {
 void InputReplay::ApplyNow() {
     // The frame just run counted towards game time unless time was stopped during it.
     if (ash::Time::timeScale == 0.0f) stoppedSeconds_ += ash::Time::unscaledDeltaTime;
-    Apply(ash::Time::time + stoppedSeconds_);
+    clock_ = ash::Time::time + stoppedSeconds_;
+    Apply(clock_);
 }
 
 }  // namespace app

@@ -3,13 +3,17 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/Game.h"
 #include "app/InputReplay.h"
+#include "autoplay/Driver.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/persistence/PrefKeys.h"
 
 namespace app {
 
@@ -28,7 +32,8 @@ int RunWindowed(const Options& options) {
     ash::Window::Options wo;
     wo.width = options.width;
     wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
+    // The settings menu's fullscreen switch is kept between runs; screenshots keep their size.
+    wo.fullscreen = options.fullscreen || (!screenshot && game::PrefKeys::desktopFullscreen.Get() == 1);
     wo.vsync = !screenshot;
     std::string error;
     std::unique_ptr<ash::Window> window = ash::Window::Open(wo, &error);
@@ -37,6 +42,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     ash::Application::SetUrlOpener(&ash::Window::OpenURL);
+    ash::Application::SetFullscreenSetter([w = window.get()](bool on) { return w->SetFullscreen(on); }, wo.fullscreen);
     ash::InstallRendering(false);
     ash::RenderSystem* renderer = ash::RenderSystem::Get();
     renderer->SetWindowSize(window->drawableWidth(), window->drawableHeight());
@@ -51,6 +57,11 @@ int RunWindowed(const Options& options) {
         return 2;
     }
 
+    autoplay::Driver autoplayer(AutoplayLevelFile(options));
+    ash::InputRecorder recorder;
+    if (!options.recordFile.empty()) recorder.Start();
+    bool reported = false;
+
     ash::Engine& engine = ash::Engine::Get();
     auto last = std::chrono::steady_clock::now();
     int status = 0;
@@ -63,6 +74,14 @@ int RunWindowed(const Options& options) {
             last = now;
         }
         replay.ApplyNow();
+        if (options.autoplay && !autoplayer.done()) autoplayer.BeforeFrame(replay.clock());
+        if (options.autoplay && autoplayer.done() && !reported) {
+            // The run stays on screen (the win or lost menu) until the window is closed.
+            reported = true;
+            std::printf("%s", autoplayer.report().Text().c_str());
+            std::fflush(stdout);
+        }
+        recorder.EndOfInput(replay.clock());
         const bool shotFrame = screenshot && ash::Time::unscaledTime + dt >= options.screenshotAt - 1e-4;
         if (shotFrame) renderer->RequestScreenshot(options.screenshot);
         engine.Frame(dt);
@@ -75,7 +94,16 @@ int RunWindowed(const Options& options) {
             break;
         }
     }
+    if (options.autoplay && !reported) {
+        autoplayer.GiveUp("the window was closed");
+        std::printf("%s", autoplayer.report().Text().c_str());
+    }
+    if (!options.recordFile.empty() && !recorder.Save(options.recordFile)) {
+        std::fprintf(stderr, "ashfallow: the recording %s cannot be written\n", options.recordFile.c_str());
+        status = 1;
+    }
     ash::Debug::Log("window closed");
+    ash::Application::SetFullscreenSetter(nullptr, false);
     // The renderer's card resources go while the context still exists.
     ash::Engine::Reset();
     return status;

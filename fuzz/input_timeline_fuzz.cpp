@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.empty()) __builtin_trap();
         return 0;
     }
-    float last = 0.0f;
+    double last = 0.0;
     for (const auto& e : timeline.events()) {
         if (!std::isfinite(e.t) || e.t < last) __builtin_trap();
         last = e.t;

@@ -5,8 +5,8 @@
 #   level_file      a level file through the level reader and checker, with the game's kit and prefabs
 #   input_timeline  an input timeline (--input FILE)
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]     default 60 seconds, every target
-# Each target's seeds are our own files (content/levels/, the test timelines in tests/levels/) and
-# fuzz/corpus/<target>/. Crashes are written to build/fuzz/artifacts/; the growing corpus lives in
+# Each target's seeds are fuzz/corpus/<target>/ (our own files: a recorded win of level 3, every kind
+# of input event, the hostile cases) and, for level files, content/levels/ and tests/levels/. Crashes are written to build/fuzz/artifacts/; the growing corpus lives in
 # build/fuzz/corpus/; each run's log is build/fuzz/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +29,7 @@ cmake --build --preset fuzz --target fuzzers
 
 seeds_of() {
   case "$1" in
-    level_file) echo content/levels ;;
-    input_timeline) echo tests/levels ;;
+    level_file) echo content/levels tests/levels ;;
   esac
 }
 max_len_of() {

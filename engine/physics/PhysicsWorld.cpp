@@ -102,12 +102,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     gCalculateCombinedFrictionCallback = AverageFriction;
     impl_->world.setGravity(ToBt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
-    // New and rebuilt bodies find their pairs in the step's broad phase pass, tree against tree,
-    // not one by one as they join: a body joining among n others that overlap it made n pairs at
-    // once, and every later rebuild of it (one per collider as a character's parts wake) scanned
-    // the whole pair cache to take them out again, so building many characters cost the cube of
-    // their number.
-    impl_->broadphase.m_deferedcollide = true;
     impl_->world.getSolverInfo().m_numIterations = 10;
     gCurrent = this;
 }

@@ -22,6 +22,17 @@ namespace {
 
 constexpr int kMaxDirLights = 2;
 constexpr int kMaxLocalLights = 8;
+// See-through surfaces: at most this many kept boxes behind one surface (the nearest count).
+constexpr int kMaxHoles = 16;
+// A kept box is cleared this much beyond its own outline (m) before the surface fades back in over
+// kHoleSoft (m); inside, the surface keeps kHoleAlpha of its colour, and kGhostAlpha over the pixels
+// of a kept transparent surface (a view cone behind a wall).
+constexpr float kHoleMargin = 0.15f;
+constexpr float kHoleSoft = 0.3f;
+constexpr float kHoleAlpha = 0.2f;
+constexpr float kGhostAlpha = 0.3f;
+// Stencil bits: a pixel tinted by a tint-once surface; a pixel of a kept transparent surface.
+constexpr unsigned kTintedBit = 0x01, kKeptBit = 0x80;
 
 // Kept within what OpenGL ES 3.0 also compiles (only the version line differs).
 const char* kLitVertex = R"(#version 330 core
@@ -59,9 +70,41 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz position, w range
 uniform vec3 uLightColor[8];  // colour × intensity
 uniform vec4 uLightSpot[8];   // xyz direction, w cosine of the half angle (< -1: point light)
+// See-through surfaces: boxes kept in view behind them (centre and half width across the view; half
+// height), the camera's level forward and right, and what the surface does with them.
+uniform int uHolePass;        // 0 plain, 1 solid part only, 2 faded part only, 3 faded everywhere
+uniform int uHoleCount;
+uniform vec4 uHoleCentre[16];
+uniform vec4 uHoleSize[16];
+uniform vec3 uViewFlat;
+uniform vec3 uViewRight;
+uniform vec3 uFade;           // x alpha over a kept box, y soft edge (m), z alpha over a kept pixel
 out vec4 fragColor;
+float HoleAlpha() {
+    float a = 1.0;
+    vec3 d = vWorld - uCamPos;
+    float dn = max(dot(d, uViewFlat), 1e-3);
+    for (int i = 0; i < uHoleCount; ++i) {
+        vec3 c = uHoleCentre[i].xyz;
+        // Only a surface nearer to the camera than the box can hide it.
+        if (dot(c - vWorld, uViewFlat) < 0.05) continue;
+        // Where this fragment's line of sight meets the upright plane through the box's centre.
+        vec3 q = uCamPos + d * (dot(c - uCamPos, uViewFlat) / dn) - c;
+        vec2 off = abs(vec2(dot(q, uViewRight), q.y)) - vec2(uHoleCentre[i].w, uHoleSize[i].x);
+        float e = length(max(off, vec2(0.0)));
+        a = min(a, mix(uFade.x, 1.0, smoothstep(0.0, uFade.y, e)));
+    }
+    return a;
+}
 void main() {
     vec4 base = vColor * uColor;
+    if (uHolePass != 0) {
+        float h = HoleAlpha();
+        if (uHolePass == 1 && h < 0.999) discard;
+        if (uHolePass == 2 && h >= 0.999) discard;
+        if (uHolePass == 3) h = min(h, uFade.z);
+        base.a *= uHolePass == 1 ? 1.0 : h;
+    }
     if (uLit == 0) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
     if (dot(n, uCamPos - vWorld) < 0.0) n = -n;  // two-sided: run-time meshes may face either way
@@ -173,7 +216,29 @@ struct DrawItem {
     Matrix4x4 model;
     const Material* material;
     float depth;
+    Vector3 lo, hi;  // world bounds, for kept and see-through items only
 };
+
+// A box on screen in normalised device coordinates (x0, y0, x1, y1); empty when behind the camera.
+struct ScreenBox {
+    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+    bool Overlaps(const ScreenBox& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+ScreenBox Project(const Matrix4x4& viewProj, const Vector3& lo, const Vector3& hi) {
+    ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        const float* m = viewProj.m;
+        float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (w < 1e-3f) return ScreenBox{-1e9f, -1e9f, 1e9f, 1e9f};  // reaches behind the eye: anywhere
+        b.x0 = std::min(b.x0, x / w), b.x1 = std::max(b.x1, x / w);
+        b.y0 = std::min(b.y0, y / w), b.y1 = std::max(b.y1, y / w);
+    }
+    return b;
+}
 
 }  // namespace
 
@@ -199,6 +264,8 @@ bool GlRenderer::Init() {
     uLit_ = U("uLit"), uAmbient_ = U("uAmbient"), uCamPos_ = U("uCamPos"), uDirCount_ = U("uDirCount");
     uDirDir_ = U("uDirDir"), uDirColor_ = U("uDirColor"), uLightCount_ = U("uLightCount");
     uLightPos_ = U("uLightPos"), uLightColor_ = U("uLightColor"), uLightSpot_ = U("uLightSpot");
+    uHolePass_ = U("uHolePass"), uHoleCount_ = U("uHoleCount"), uHoleCentre_ = U("uHoleCentre");
+    uHoleSize_ = U("uHoleSize"), uViewFlat_ = U("uViewFlat"), uViewRight_ = U("uViewRight"), uFade_ = U("uFade");
     uQuadViewProj_ = glGetUniformLocation(quadProgram_, "uViewProj");
     uQuadTex_ = glGetUniformLocation(quadProgram_, "uTex");
 
@@ -478,6 +545,7 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     stats.lights += static_cast<int>(dirs.size() + locals.size());
 
     glUseProgram(litProgram_);
+    glUniform1i(uHolePass_, 0);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
     Color ambient = RenderSettings::ambientLight;
     for (const Light* d : dirs) ambient = ambient + d->ambient;
@@ -511,16 +579,32 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     glUniform3fv(uLightColor_, kMaxLocalLights, lc);
     glUniform4fv(uLightSpot_, kMaxLocalLights, ls);
 
-    std::vector<DrawItem> opaque, transparent, overlay;
-    auto add = [&](const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model, const Material* mat) {
+    std::vector<DrawItem> opaque, transparent, overlay, seeThrough, keptClear;
+    std::vector<std::pair<Vector3, Vector3>> keptBoxes;  // opaque things kept in view: world bounds
+    // `kept`: kept in view whatever the material says (a character's body in any clothes, a dead one's too).
+    auto add = [&](const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model, const Material* mat, bool kept = false) {
         GpuMesh* g = Upload(mesh);
         if (!g) return;
         Vector3 centre = model.MultiplyPoint((mesh->boundsMin() + mesh->boundsMax()) * 0.5f);
-        DrawItem item{g, model, mat, Vector3::Dot(centre - camPos, camFwd)};
+        DrawItem item{g, model, mat, Vector3::Dot(centre - camPos, camFwd), {}, {}};
+        kept = kept || mat->keepInView;
+        if (kept || mat->seeThrough) {
+            const Vector3 a = mesh->boundsMin(), b = mesh->boundsMax();
+            item.lo = Vector3{1e9f, 1e9f, 1e9f}, item.hi = Vector3{-1e9f, -1e9f, -1e9f};
+            for (int i = 0; i < 8; ++i) {
+                Vector3 p = model.MultiplyPoint({(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z});
+                item.lo = Vector3::Min(item.lo, p), item.hi = Vector3::Max(item.hi, p);
+            }
+        }
         if (mat->overlay)
             overlay.push_back(item);
+        else if (mat->seeThrough && !mat->transparent())
+            seeThrough.push_back(item);
+        else if (kept && mat->transparent())
+            keptClear.push_back(item);
         else
             (mat->transparent() ? transparent : opaque).push_back(item);
+        if (kept && !mat->transparent() && !mat->overlay) keptBoxes.emplace_back(item.lo, item.hi);
     };
     static const Material kDefault{};
     RenderRegistry<MeshRenderer>::ForEach([&](MeshRenderer& r) {
@@ -529,46 +613,144 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
     });
     RenderRegistry<BoneMeshRenderer>::ForEach([&](BoneMeshRenderer& r) {
         if (inOverlay(r.transform())) return;
-        add(MergeBones(r), Matrix4x4::identity(), r.material ? r.material.get() : &kDefault);
+        add(MergeBones(r), Matrix4x4::identity(), r.material ? r.material.get() : &kDefault, true);
     });
 
     auto draw = [&](const DrawItem& it) { DrawLitMesh(it.gpu, it.model, *it.material, stats); };
+    auto blendFor = [](const Material& m) {
+        if (m.blend == Material::Blend::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    // A transparent surface; tint-once ones take each pixel only once, kept ones mark their pixels.
+    auto drawClear = [&](const DrawItem& it) {
+        const Material& m = *it.material;
+        blendFor(m);
+        if (m.tintOnce || m.keepInView) {
+            const unsigned mark = (m.tintOnce ? kTintedBit : 0u) | (m.keepInView ? kKeptBit : 0u);
+            glEnable(GL_STENCIL_TEST);
+            if (m.tintOnce)
+                glStencilFunc(GL_NOTEQUAL, static_cast<GLint>(mark), kTintedBit);  // not yet tinted
+            else
+                glStencilFunc(GL_ALWAYS, static_cast<GLint>(mark), 0);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            glStencilMask(mark);
+        }
+        draw(it);
+        if (m.tintOnce || m.keepInView) {
+            glStencilMask(0xff);
+            glDisable(GL_STENCIL_TEST);
+        }
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     // Near to far, so that hidden surfaces fail the depth test before they are shaded.
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    auto nearFirst = [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; };
+    std::sort(opaque.begin(), opaque.end(), nearFirst);
     for (const auto& it : opaque) draw(it);
 
-    // Transparent surfaces back to front, without writing depth.
+    // Kept transparent surfaces (view cones) before the see-through ones, so that their pixels are
+    // marked wherever a wall would stand in front of them.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const auto& it : keptClear) drawClear(it);
+
+    // See-through surfaces: for each, the kept boxes it could hide (in front of them and over them
+    // on screen) and whether it covers a kept transparent surface.
+    const Vector3 viewFlat = Vector3{camFwd.x, 0, camFwd.z}.sqrMagnitude() > 1e-6f
+                                 ? Vector3{camFwd.x, 0, camFwd.z}.normalized()
+                                 : cam.transform()->up();
+    const Vector3 viewRight = Vector3::Cross(Vector3::up(), viewFlat).normalized();
+    struct Hole {
+        Vector3 centre;
+        float halfWidth, halfHeight, depth;
+        ScreenBox screen;
+    };
+    std::vector<Hole> holes;
+    for (const auto& [lo, hi] : keptBoxes) {
+        Vector3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+        Hole hole{c, std::fabs(h.x * viewRight.x) + std::fabs(h.z * viewRight.z) + kHoleMargin, h.y + kHoleMargin,
+                  Vector3::Dot(c - camPos, viewFlat), {}};
+        Vector3 grow{kHoleMargin + kHoleSoft, kHoleMargin + kHoleSoft, kHoleMargin + kHoleSoft};
+        hole.screen = Project(viewProj, lo - grow, hi + grow);
+        holes.push_back(hole);
+    }
+    std::vector<ScreenBox> keptScreens;
+    for (const auto& it : keptClear) keptScreens.push_back(Project(viewProj, it.lo, it.hi));
+    struct SeeThroughDraw {
+        const DrawItem* item;
+        std::vector<float> centres, sizes;
+        bool overKept = false;
+    };
+    std::vector<SeeThroughDraw> seeDraws;
+    std::sort(seeThrough.begin(), seeThrough.end(), nearFirst);
+    for (const auto& it : seeThrough) {
+        SeeThroughDraw d{&it, {}, {}, false};
+        ScreenBox box = Project(viewProj, it.lo, it.hi);
+        // The surface's nearest point to the camera along the level view.
+        float nearest = 1e9f;
+        for (int i = 0; i < 8; ++i)
+            nearest = std::min(nearest, Vector3::Dot(Vector3{(i & 1) ? it.hi.x : it.lo.x, 0, (i & 4) ? it.hi.z : it.lo.z} -
+                                                         Vector3{camPos.x, 0, camPos.z},
+                                                     viewFlat));
+        std::vector<const Hole*> hits;
+        for (const Hole& h : holes)
+            if (nearest < h.depth - 0.05f && box.Overlaps(h.screen)) hits.push_back(&h);
+        if (hits.size() > static_cast<size_t>(kMaxHoles)) {
+            std::partial_sort(hits.begin(), hits.begin() + kMaxHoles, hits.end(),
+                              [](const Hole* a, const Hole* b) { return a->depth < b->depth; });
+            hits.resize(kMaxHoles);
+        }
+        for (const Hole* h : hits) {
+            d.centres.insert(d.centres.end(), {h->centre.x, h->centre.y, h->centre.z, h->halfWidth});
+            d.sizes.insert(d.sizes.end(), {h->halfHeight, 0, 0, 0});
+        }
+        for (const ScreenBox& k : keptScreens) d.overKept = d.overKept || box.Overlaps(k);
+        seeDraws.push_back(std::move(d));
+    }
+    auto holeUniforms = [&](const SeeThroughDraw& d, int pass) {
+        glUniform1i(uHolePass_, pass);
+        glUniform1i(uHoleCount_, static_cast<int>(d.centres.size() / 4));
+        if (!d.centres.empty()) {
+            glUniform4fv(uHoleCentre_, static_cast<GLsizei>(d.centres.size() / 4), d.centres.data());
+            glUniform4fv(uHoleSize_, static_cast<GLsizei>(d.sizes.size() / 4), d.sizes.data());
+        }
+    };
+    glUniform3f(uViewFlat_, viewFlat.x, viewFlat.y, viewFlat.z);
+    glUniform3f(uViewRight_, viewRight.x, viewRight.y, viewRight.z);
+    glUniform3f(uFade_, kHoleAlpha, kHoleSoft, kGhostAlpha);
+    // Their solid part: not over kept pixels, not over kept boxes.
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, 0, kKeptBit);
+    for (const auto& d : seeDraws) {
+        holeUniforms(d, d.centres.empty() ? 0 : 1);
+        draw(*d.item);
+    }
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    glUniform1i(uHolePass_, 0);
+
+    // Other transparent surfaces back to front, without writing depth.
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const auto& it : transparent) {
-        if (it.material->blend == Material::Blend::Additive)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (it.material->tintOnce) {
-            // Each pixel takes the first such surface only: overlaps stay one even tint, and the
-            // covered pixels are not blended again.
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_EQUAL, 0, 0xff);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        }
-        draw(it);
-        if (it.material->tintOnce) glDisable(GL_STENCIL_TEST);
-    }
+    for (const auto& it : transparent) drawClear(it);
 
-    // Sprites and particles: camera-facing quads, one batch per system or sprite picture.
+    // Sprites and particles: camera-facing quads, one batch per system or sprite picture; signs
+    // drawn over the scene come last.
     const Vector3 camRight = cam.transform()->right(), camUp = cam.transform()->up();
     struct Sorted {
         float depth;
         QuadBatch batch;
     };
-    std::vector<Sorted> quads;
+    std::vector<Sorted> quads, signs;
     auto pushQuad = [](QuadBatch& b, const Vector3& centre, const Vector3& right, const Vector3& up, const Color& c) {
         Vector3 p0 = centre - right - up, p1 = centre + right - up, p2 = centre + right + up, p3 = centre - right + up;
         QuadVertex v0{p0.x, p0.y, p0.z, 0, 1, c.r, c.g, c.b, c.a}, v1{p1.x, p1.y, p1.z, 1, 1, c.r, c.g, c.b, c.a},
@@ -593,7 +775,7 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
         }
         pushQuad(q.batch, pos, r, u, s.color);
         q.depth = Vector3::Dot(pos - camPos, camFwd);
-        quads.push_back(std::move(q));
+        (s.overScene ? signs : quads).push_back(std::move(q));
     });
     static const auto disc = NamedImage("disc");
     RenderRegistry<ParticleSystem>::ForEach([&](ParticleSystem& ps) {
@@ -609,18 +791,47 @@ void GlRenderer::DrawCamera(Camera& cam, int w, int h, RenderStats& stats) {
         q.depth = Vector3::Dot(ps.transform()->position() - camPos, camFwd);
         quads.push_back(std::move(q));
     });
-    std::sort(quads.begin(), quads.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-    std::vector<QuadBatch> batches;
-    for (auto& q : quads) batches.push_back(std::move(q.batch));
-    DrawQuads(batches, viewProj, true, stats);
+    auto batchesOf = [](std::vector<Sorted>& list) {
+        std::sort(list.begin(), list.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+        std::vector<QuadBatch> batches;
+        for (auto& q : list) batches.push_back(std::move(q.batch));
+        return batches;
+    };
+    DrawQuads(batchesOf(quads), viewProj, true, stats);
 
-    // Overlay materials last, over everything.
+    // The see-through surfaces' faded part, over what stands behind them: faint over kept boxes,
+    // fainter still over kept pixels.
+    glUseProgram(litProgram_);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    for (const auto& d : seeDraws) {
+        if (!d.centres.empty()) {
+            glStencilFunc(GL_EQUAL, 0, kKeptBit);
+            holeUniforms(d, 2);
+            draw(*d.item);
+        }
+        if (d.overKept) {
+            glStencilFunc(GL_EQUAL, static_cast<GLint>(kKeptBit), kKeptBit);
+            holeUniforms(d, 3);
+            draw(*d.item);
+        }
+    }
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    glUniform1i(uHolePass_, 0);
+
+    // Overlay materials and signs last, over everything.
     if (!overlay.empty()) {
         glUseProgram(litProgram_);
         glDisable(GL_DEPTH_TEST);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const auto& it : overlay) draw(it);
     }
+    DrawQuads(batchesOf(signs), viewProj, false, stats);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
@@ -727,6 +938,7 @@ void GlRenderer::DrawOverlayModel(const OverlayModel& om, int w, int h, RenderSt
 
     // Its own studio light: soft all round, a key light from the viewer's upper left.
     glUseProgram(litProgram_);
+    glUniform1i(uHolePass_, 0);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, proj.m);
     glUniform3f(uAmbient_, 0.55f, 0.55f, 0.58f);
     glUniform3f(uCamPos_, w * 0.5f, h * 0.5f, -2.0f * range);

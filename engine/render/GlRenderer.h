@@ -90,6 +90,8 @@ private:
     int uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uLit_ = -1, uAmbient_ = -1, uCamPos_ = -1,
         uDirCount_ = -1, uDirDir_ = -1, uDirColor_ = -1, uLightCount_ = -1, uLightPos_ = -1, uLightColor_ = -1,
         uLightSpot_ = -1;
+    int uHolePass_ = -1, uHoleCount_ = -1, uHoleCentre_ = -1, uHoleSize_ = -1, uViewFlat_ = -1, uViewRight_ = -1,
+        uFade_ = -1;
     int uQuadViewProj_ = -1, uQuadTex_ = -1;
 };
 

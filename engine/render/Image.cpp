@@ -45,6 +45,81 @@ std::shared_ptr<OverlayImage> Draw(int size, float (*alpha)(float x, float y)) {
     return img;
 }
 
+// A picture in colour: `paint` gives each pixel's colour (alpha included) at centred coordinates in
+// −1..1, y down, and the size of one pixel in those units (for smooth edges).
+std::shared_ptr<OverlayImage> Paint(int size, Color (*paint)(float x, float y, float pixel)) {
+    auto img = std::make_shared<OverlayImage>();
+    img->width = img->height = size;
+    img->rgba.resize(static_cast<size_t>(size) * size * 4);
+    const float pixel = 2.0f / static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Color c = paint((x + 0.5f) * pixel - 1, (y + 0.5f) * pixel - 1, pixel);
+            uint8_t* p = &img->rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = static_cast<uint8_t>(Mathf::Clamp01(c.r) * 255.0f + 0.5f);
+            p[1] = static_cast<uint8_t>(Mathf::Clamp01(c.g) * 255.0f + 0.5f);
+            p[2] = static_cast<uint8_t>(Mathf::Clamp01(c.b) * 255.0f + 0.5f);
+            p[3] = static_cast<uint8_t>(Mathf::Clamp01(c.a) * 255.0f + 0.5f);
+        }
+    img->version = 1;
+    return img;
+}
+
+// Signed distances (negative inside) of the shapes the signs are drawn from.
+float RoundBox(float x, float y, float cx, float cy, float hx, float hy, float r) {
+    float qx = std::fabs(x - cx) - hx + r, qy = std::fabs(y - cy) - hy + r;
+    return std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) +
+           std::min(std::max(qx, qy), 0.0f) - r;
+}
+float Circle(float x, float y, float cx, float cy, float r) { return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r; }
+
+// Layers a shape of distance `d` in `fill` over `under`, with a smooth edge one pixel wide.
+Color Over(Color under, float d, Color fill, float pixel) {
+    // Straight (not premultiplied) alpha, so that edges over the clear background keep their colour.
+    float a = Mathf::Clamp01(0.5f - d / pixel) * fill.a;
+    float outA = a + under.a * (1.0f - a);
+    if (outA <= 0) return Color::clear();
+    float k = under.a * (1.0f - a);
+    return Color{(fill.r * a + under.r * k) / outA, (fill.g * a + under.g * k) / outA, (fill.b * a + under.b * k) / outA, outA};
+}
+
+// A padlock: steel shackle over a brass body with a keyhole, outlined dark so that it reads over
+// floor, wall and door alike.
+Color Padlock(float x, float y, float px) {
+    const float outline = 0.09f;
+    // The shackle: an arch of radius 0.36 about (0, −0.22) whose legs run down into the body.
+    float ring = y < -0.22f ? std::fabs(Circle(x, y, 0, -0.22f, 0.36f)) : std::fabs(std::fabs(x) - 0.36f);
+    float shackle = std::max(ring - 0.085f, y - 0.1f);
+    float body = RoundBox(x, y, 0, 0.42f, 0.62f, 0.46f, 0.14f);
+    float hole = std::min(Circle(x, y, 0, 0.33f, 0.12f), RoundBox(x, y, 0, 0.52f, 0.05f, 0.18f, 0.03f));
+    Color c = Color::clear();
+    const Color dark{0.12f, 0.08f, 0.03f, 1};
+    c = Over(c, std::min(shackle, body) - outline, dark, px);
+    c = Over(c, shackle, Color{0.78f, 0.81f, 0.85f, 1}, px);
+    c = Over(c, body, Color{0.95f, 0.68f, 0.12f, 1}, px);
+    c = Over(c, RoundBox(x, y, 0, 0.16f, 0.5f, 0.08f, 0.06f), Color{1.0f, 0.85f, 0.4f, 1}, px);  // the lit top edge
+    c = Over(c, hole, dark, px);
+    return c;
+}
+
+// "Heard something": a yellow bubble with a dark exclamation mark and a tail pointing down at the
+// one who heard.
+Color Alert(float x, float y, float px) {
+    const float outline = 0.08f;
+    float bubble = Circle(x, y, 0, -0.12f, 0.72f);
+    // The tail: a wedge under the bubble, narrowing to a point at y = 0.95.
+    float tail = std::max(std::fabs(x) - (0.95f - y) * 0.32f, std::max(0.45f - y, y - 0.95f));
+    float shape = std::min(bubble, tail);
+    float bar = RoundBox(x, y, 0, -0.27f, 0.11f, 0.33f, 0.1f);
+    float dot = Circle(x, y, 0, 0.26f, 0.12f);
+    Color c = Color::clear();
+    const Color dark{0.1f, 0.06f, 0.04f, 1};
+    c = Over(c, shape - outline, dark, px);
+    c = Over(c, shape, Color{1.0f, 0.83f, 0.18f, 1}, px);
+    c = Over(c, std::min(bar, dot), dark, px);
+    return c;
+}
+
 }  // namespace
 
 std::shared_ptr<const OverlayImage> NamedImage(const std::string& name) {
@@ -73,6 +148,10 @@ std::shared_ptr<const OverlayImage> NamedImage(const std::string& name) {
         });
     } else if (name == "smoke") {
         img = Draw(32, [](float x, float y) { return (1.0f - std::sqrt(x * x + y * y)) * 0.6f; });
+    } else if (name == "padlock") {
+        img = Paint(96, Padlock);
+    } else if (name == "alert") {
+        img = Paint(96, Alert);
     } else {
         return nullptr;
     }

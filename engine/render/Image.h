@@ -15,7 +15,8 @@ bool WritePng(const std::string& path, const OverlayImage& image);
 
 // Small pictures drawn in code, shared by name: "glow" (soft radial light for lens-flare-like
 // sprites), "disc" (a round dot with a soft edge: particles), "ring", "spark" (a four-pointed star),
-// "smoke" (a faint blob). Unknown names give null.
+// "smoke" (a faint blob); in their own colours (drawn white-tinted): "padlock" (a locked door's
+// sign), "alert" (a bubble with an exclamation mark). Unknown names give null.
 std::shared_ptr<const OverlayImage> NamedImage(const std::string& name);
 
 // A picture's mean colour inside a rectangle of pixels (x, y from the top left; clipped).

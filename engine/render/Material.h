@@ -21,6 +21,11 @@ struct Material {
     // Transparent surfaces: where several with this flag overlap, the picture is tinted once, by
     // the nearest (view cones crossing each other stay one even colour).
     bool tintOnce = false;
+    // What this draws (characters, view cones, keys) is never hidden by surfaces marked `seeThrough`.
+    bool keepInView = false;
+    // Walls, frames, leaves: drawn faint where they stand between the camera and something kept in
+    // view. Drawing only; what the surface is for physics and sight does not change.
+    bool seeThrough = false;
 
     bool transparent() const { return blend != Blend::Opaque; }
 

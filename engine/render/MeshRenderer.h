@@ -31,6 +31,7 @@ public:
 // Rigid mesh pieces that each follow a bone of the character this object belongs to, the way a
 // skinned body follows its skeleton. Put on a direct child of the character; bones are found by
 // path from the character (the object's parent), e.g. "Bip001/Bip001 Pelvis/Bip001 Spine".
+// Whatever its material, a character's body is kept in view: walls in front of it are drawn faint.
 class BoneMeshRenderer final : public Component, public RenderRegistration {
     ASH_COMPONENT(BoneMeshRenderer)
 

@@ -182,7 +182,12 @@ GameObject* BuildWall(const std::string& name, const Vector3& size, const Color&
     mb.Box({0, size.y / 2, 0}, size, color);
     // A lighter cap reads as the wall's top edge in the view from above.
     mb.Box({0, size.y + 0.005f, 0}, {size.x + 0.01f, 0.01f, size.z + 0.01f}, color * 1.25f);
-    return WithMesh(name, mb.Build(name), SharedLit(), parent);
+    static MaterialPtr wall = [] {
+        MaterialPtr m = Material::Create("Wall", Color::white());
+        m->seeThrough = true;  // faint where it stands in front of a character
+        return m;
+    }();
+    return WithMesh(name, mb.Build(name), wall, parent);
 }
 
 GameObject* BuildRoof(const std::string& name, const Vector3& size, const Color& color, Transform* parent) {
@@ -753,6 +758,7 @@ void DressHumanoid(GameObject& character, const std::string& kind, const std::st
         auto* r = g->AddComponent<MeshRenderer>();
         r->mesh = ModelLibrary::HeadMesh(h);
         r->material = Material::Create(h, Color::white());
+        r->material->keepInView = true;  // a character is never lost behind a wall
         g->SetActive(h == chosenHead);
     }
     for (const std::string& b : spec.bodies) {

@@ -30,9 +30,11 @@ bool FieldTraits<MaterialPtr>::Read(const nlohmann::json& j, MaterialPtr& v, con
         if (!j["lit"].is_boolean()) return (err = "lit: expected true or false", false);
         m->lit = j["lit"].get<bool>();
     }
-    if (j.contains("tintOnce")) {
-        if (!j["tintOnce"].is_boolean()) return (err = "tintOnce: expected true or false", false);
-        m->tintOnce = j["tintOnce"].get<bool>();
+    for (auto [key, flag] : {std::pair{"tintOnce", &m->tintOnce}, std::pair{"keepInView", &m->keepInView},
+                             std::pair{"seeThrough", &m->seeThrough}}) {
+        if (!j.contains(key)) continue;
+        if (!j[key].is_boolean()) return (err = std::string(key) + ": expected true or false", false);
+        *flag = j[key].get<bool>();
     }
     std::string blend = j.value("blend", std::string("opaque"));
     if (blend == "transparent")
@@ -100,7 +102,7 @@ bool FieldTraits<ImagePtr>::Read(const nlohmann::json& j, ImagePtr& v, const Fie
 }
 
 nlohmann::json FieldTraits<ImagePtr>::Write(const ImagePtr& v) {
-    for (const char* n : {"glow", "disc", "ring", "spark", "smoke"})
+    for (const char* n : {"glow", "disc", "ring", "spark", "smoke", "padlock", "alert"})
         if (v && NamedImage(n) == v) return n;
     return nullptr;
 }

@@ -13,7 +13,7 @@
 namespace ash {
 
 // A material by name (a shared one of the library), or inline: {"name", "color", "lit", "blend":
-// "opaque" | "transparent" | "additive", "tintOnce"}.
+// "opaque" | "transparent" | "additive", "tintOnce", "keepInView", "seeThrough"}.
 template <>
 struct FieldTraits<MaterialPtr> {
     static constexpr const char* name = "material";

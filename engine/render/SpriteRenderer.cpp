@@ -12,7 +12,8 @@ void SpriteRenderer::Reflect(TypeInfo& t) {
         .Field("color", &SpriteRenderer::color)
         .Field("size", &SpriteRenderer::size)
         .Field("billboard", &SpriteRenderer::billboard)
-        .Field("additive", &SpriteRenderer::additive);
+        .Field("additive", &SpriteRenderer::additive)
+        .Field("overScene", &SpriteRenderer::overScene);
 }
 
 }  // namespace ash

@@ -23,6 +23,8 @@ public:
     // Light-like glow: adds its colour to what is behind it and stays visible through walls'
     // edges (lens-flare look for lamps, muzzle flashes).
     bool additive = false;
+    // Drawn over the whole scene, never hidden by walls (signs over characters and doors).
+    bool overScene = false;
 
     void OnEnable() override { RenderRegistry<SpriteRenderer>::Add(this); }
     void OnDisable() override { RenderRegistry<SpriteRenderer>::Remove(this); }

@@ -139,6 +139,15 @@ bool Window::PumpEvents() {
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
 
+bool Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::Log(std::string("Window: fullscreen switch failed: ") + SDL_GetError());
+        return false;
+    }
+    UpdateSize();
+    return true;
+}
+
 bool Window::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
         Debug::Log(std::string("OpenURL failed: ") + SDL_GetError());

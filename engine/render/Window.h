@@ -34,6 +34,9 @@ public:
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
 
+    // Fills the screen (desktop resolution) or returns to the window; false when SDL refuses.
+    bool SetFullscreen(bool on);
+
     // Opens an address in the browser through the desktop (no shell).
     static bool OpenURL(const std::string& url);
 

@@ -13,6 +13,7 @@
 #include "game/persistence/LevelLoader.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/SaveFailedNotice.h"
 #include "game/world/WorldInstall.h"
 #include "game/zombies/ZombieScript.h"
@@ -30,6 +31,7 @@ void RegisterCoreComponents() {
     ash::TypeOf<SoundManager>();
     ash::TypeOf<LevelLoader>();
     ash::TypeOf<GameMenuHandler>();
+    ash::TypeOf<LocalizedText>();
     ash::TypeOf<InterstitialAdsManager>();
     ash::TypeOf<SaveFailedNotice>();
     SaveFailedNotice::Install();

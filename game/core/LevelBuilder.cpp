@@ -175,6 +175,45 @@ float ExitYaw(const LevelData& level, const Region& g, bool alongX) {
     return !leftSide && rightSide ? 270.0f : 90.0f;
 }
 
+// An exit whose room side is partly walled off (a partition running up to it): its sign, mat and
+// handle move over the longest run of cells that open onto the room, and the sign narrows to fit,
+// so that the sign hangs on the wall that holds the exit, facing the room, not on the partition's
+// end. Drawing and facing only: the door, its trigger and the walls stay where the map puts them.
+void FitExitToRoom(json& node, const LevelData& level, const LevelKit& kit, const Region& g, bool alongX, float yaw,
+                   const Vector3& centre, float widthScale) {
+    const int count = alongX ? g.c1 - g.c0 + 1 : g.r1 - g.r0 + 1;
+    // The room side: the cell beyond the exit in the direction its inside face looks (local −z).
+    const Vector3 inward = Quaternion::Euler(0, yaw, 0) * Vector3{0, 0, -1};
+    const int dc = alongX ? 0 : (inward.x > 0 ? 1 : -1), dr = alongX ? (inward.z < 0 ? 1 : -1) : 0;
+    int bestFrom = 0, bestLen = 0;
+    for (int i = 0, from = 0; i <= count; ++i) {
+        const int c = alongX ? g.c0 + i : g.c0, r = alongX ? g.r0 : g.r0 + i;
+        if (i < count && Inside(level, c + dc, r + dr)) continue;
+        if (i - from > bestLen) bestFrom = from, bestLen = i - from;
+        from = i + 1;
+    }
+    if (bestLen == 0 || bestLen == count) return;
+    const float mid = static_cast<float>(bestFrom) + (bestLen - 1) * 0.5f;
+    const Vector2 cell = alongX ? Vector2{g.c0 + mid, static_cast<float>(g.r0)} : Vector2{static_cast<float>(g.c0), g.r0 + mid};
+    const Vector3 right = Quaternion::Euler(0, yaw, 0) * Vector3::right();
+    const float shift = Vector3::Dot(CellToWorld(level, kit, cell) - centre, right) / widthScale;
+    const float openWidth = bestLen * kit.cellSize / widthScale;
+    for (auto& child : node["children"]) {
+        const std::string name = child.value("name", "");
+        if (name != "ExitSign" && name != "ExitMat" && name != "Handle") continue;
+        json& t = child["transform"];
+        json pos = t.value("position", json::array({0, 0, 0}));
+        pos[0] = pos[0].get<float>() + shift;
+        t["position"] = pos;
+        if (name != "Handle" && t.contains("scale")) {
+            json scale = t["scale"];
+            // The sign keeps a little wall either side; the mat covers the open cells.
+            scale[0] = std::min(scale[0].get<float>(), name == "ExitSign" ? openWidth - 0.08f / widthScale : openWidth);
+            t["scale"] = scale;
+        }
+    }
+}
+
 Vector3 RegionCentre(const LevelData& level, const LevelKit& kit, const Region& g) {
     return CellToWorld(level, kit, Vector2{(g.c0 + g.c1) * 0.5f, (g.r0 + g.r1) * 0.5f});
 }
@@ -337,6 +376,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 float yaw = alongX ? 0.0f : 90.0f;
                 if (e.kind == CellKind::kExit) yaw = ExitYaw(level, g, alongX);
                 SetPose(node, pos, Vector3{0.0f, yaw, 0.0f}, &scale);
+                if (e.kind == CellKind::kExit) FitExitToRoom(node, level, kit, g, alongX, yaw, pos, scale.x);
             }
             if (e.locked) {
                 std::string b = Binding(kit, "door.locked");

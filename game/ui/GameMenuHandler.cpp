@@ -20,7 +20,9 @@
 #include "game/core/GameSetup.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
+#include "engine/ui/Image.h"
 #include "game/persistence/PrefKeys.h"
+#include "game/ui/Localization.h"
 #include "game/zombies/ZombieScript.h"
 
 namespace game {
@@ -40,7 +42,52 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("MainMenuButtonSound", &GameMenuHandler::MainMenuButtonSound)
         .Event("ButtonClickSound", &GameMenuHandler::ButtonClickSound)
         .Event("SliderClickSound", &GameMenuHandler::SliderClickSound)
-        .Event("WeaponClickSound", &GameMenuHandler::WeaponClickSound);
+        .Event("WeaponClickSound", &GameMenuHandler::WeaponClickSound)
+        .Event("MainMenuOpenButton", &GameMenuHandler::MainMenuOpenButton)
+        .Event("MainMenuCloseButton", &GameMenuHandler::MainMenuCloseButton)
+        .Event("SetMusicVolume", &GameMenuHandler::SetMusicVolume)
+        .Event("SetSoundVolume", &GameMenuHandler::SetSoundVolume)
+        .Event("ChooseHand", &GameMenuHandler::ChooseHand)
+        .Event("LowPerformance", &GameMenuHandler::LowPerformance)
+        .Event("TurnOffNoiseBar", &GameMenuHandler::TurnOffNoiseBar)
+        .Event("GoogleButton", &GameMenuHandler::GoogleButton)
+        .Event("ShowAchievementsButton", &GameMenuHandler::ShowAchievementsButton)
+        .Event("ShowLBButton", &GameMenuHandler::ShowLBButton)
+        .Event("QuillmarkButton", &GameMenuHandler::QuillmarkButton)
+        .Event("PebbletonButton", &GameMenuHandler::PebbletonButton)
+        .Event("ExitGameButton", &GameMenuHandler::ExitGameButton)
+        .Event("VolumeIconButton", &GameMenuHandler::VolumeIconButton)
+        .Event("MoreSettingsButton", &GameMenuHandler::MoreSettingsButton)
+        .Event("MoreSettingsBackButton", &GameMenuHandler::MoreSettingsBackButton)
+        .Event("FullscreenToggle", &GameMenuHandler::FullscreenToggle)
+        .Event("SetMasterVolume", &GameMenuHandler::SetMasterVolume)
+        .Event("PauseOnFocusLossToggle", &GameMenuHandler::PauseOnFocusLossToggle)
+        .Event("LargeTextToggle", &GameMenuHandler::LargeTextToggle)
+        .Event("EquipmentMenuButton", &GameMenuHandler::EquipmentMenuButton)
+        .Event("EquipmentMenuCloseButton", &GameMenuHandler::EquipmentMenuCloseButton)
+        .Event("BuyEquipmentButton", &GameMenuHandler::BuyEquipmentButton)
+        .Event("ShopMenuButton", &GameMenuHandler::ShopMenuButton)
+        .Event("ShopMenuCloseButton", &GameMenuHandler::ShopMenuCloseButton)
+        .Event("ProductName", &GameMenuHandler::ProductName)
+        .Event("NotEnoughCoinsMenuCloseButton", &GameMenuHandler::NotEnoughCoinsMenuCloseButton)
+        .Event("BuyMoneyMenuCloseButton", &GameMenuHandler::BuyMoneyMenuCloseButton);
+    // Calls that take a number: "Canvas/GameMenuHandler:BuyButtons:400", "...:LanguageButtons:6".
+    auto withInt = [](const char* name, void (GameMenuHandler::*op)(int)) {
+        return [name, op](ash::Component& c, const std::string& arg) {
+            int v = 0;
+            auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), v);
+            if (ec != std::errc() || end != arg.data() + arg.size()) {
+                ash::Debug::Log(std::string(name) + ": \"" + arg + "\" is not a whole number");
+                return;
+            }
+            (static_cast<GameMenuHandler&>(c).*op)(v);
+        };
+    };
+    t.events["BuyButtons"] = withInt("BuyButtons", &GameMenuHandler::BuyButtons);
+    t.events["LanguageButtons"] = withInt("LanguageButtons", &GameMenuHandler::LanguageButtons);
+    t.events["GetMoreButton"] = [](ash::Component& c, const std::string& arg) {
+        static_cast<GameMenuHandler&>(c).GetMoreButton(arg != "false");
+    };
     // "Canvas/GameMenuHandler:WeaponButton:1" takes the slot as its argument.
     t.events["WeaponButton"] = [](ash::Component& c, const std::string& arg) {
         int slot = -1;
@@ -83,6 +130,7 @@ bool LevelExists(int level) { return std::filesystem::exists(LevelPath(level)); 
 }  // namespace
 
 void GameMenuHandler::Awake() {
+    languages = Localization::Languages();
     GMS = GameManagerScript::instance();
     if (!GMS)
         if (ash::GameObject* g = ash::GameObject::Find("GameManager")) GMS = g->GetComponent<GameManagerScript>();
@@ -122,6 +170,23 @@ void GameMenuHandler::Start() {
     Wire("Canvas/AlcoholButton", call(&GameMenuHandler::AlcoholButton));
     WireToggle("Canvas/LightSourceToggle", call(&GameMenuHandler::LightSourceToggle));
     WireToggle("Canvas/NoRunToggle", call(&GameMenuHandler::NoRunToggle));
+    WireMenus();
+    ApplyDesktopSettings();
+}
+
+void GameMenuHandler::WireMenus() {
+    ash::Ref<GameMenuHandler> self(this);
+    // The equipment slots open the panel of their own picture.
+    AssetsHolder* ah = Assets();
+    if (!ah) return;
+    for (ash::Image* image : {ah->headProtectionImage.Get(), ah->bodyProtectionImage.Get(), ah->shoeImage.Get(), ah->weaponImage.Get()}) {
+        ash::Transform* parent = image ? image->transform()->parent() : nullptr;
+        auto* b = parent ? parent->gameObject()->GetComponent<ash::Button>() : nullptr;
+        if (!b) continue;
+        b->onClick.AddListener([self, picture = ash::Ref<ash::Image>(image)] {
+            if (self && picture) self->EquipmentMenuInfoButtons(picture.Get());
+        });
+    }
 }
 
 void GameMenuHandler::RestartMenuButton(const std::string& type) {

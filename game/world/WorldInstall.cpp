@@ -4,6 +4,7 @@
 #include "game/world/DoorScript.h"
 #include "game/world/FurnitureScript.h"
 #include "game/world/FurnitureToucherChecker.h"
+#include "game/world/LockSignScript.h"
 #include "game/world/RebakeScript.h"
 #include "game/world/RoofScript.h"
 #include "game/world/WorldHooks.h"
@@ -14,6 +15,7 @@ void InstallWorld() {
     ash::TypeOf<DoorScript>();
     ash::TypeOf<FurnitureScript>();
     ash::TypeOf<FurnitureToucherChecker>();
+    ash::TypeOf<LockSignScript>();
     ash::TypeOf<RebakeScript>();
     ash::TypeOf<RoofScript>();
     WorldHooks::Get();

@@ -41,11 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            BadCase{{"--headless", "--screenshot", "a.png"}, "needs a window"},
                                            BadCase{{"--size", "540by960"}, "WIDTHxHEIGHT"},
                                            BadCase{{"--level", "3", "--level-file", "x.json"}, "cannot be used together"},
-                                           BadCase{{"--at", "3"}, "goes with --screenshot"}));
+                                           BadCase{{"--at", "3"}, "goes with --screenshot"},
+                                           BadCase{{"--record"}, "needs a value"},
+                                           BadCase{{"--autoplay", "--input", "x.json"}, "cannot be used together"}));
 
 TEST(CommandLine, GoodFlagsAreRead) {
     auto r = app::ParseCommandLine({"--level", "12", "--headless", "--seconds", "2.5", "--seed", "9", "--size",
-                                    "1080x1920", "--language", "Korean"});
+                                    "1080x1920", "--language", "Korean", "--autoplay", "--record", "run.json"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.options.level, 12);
     EXPECT_TRUE(r.options.headless);
@@ -54,6 +56,8 @@ TEST(CommandLine, GoodFlagsAreRead) {
     EXPECT_EQ(r.options.width, 1080);
     EXPECT_EQ(r.options.height, 1920);
     EXPECT_EQ(r.options.language, "Korean");
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.recordFile, "run.json");
     r = app::ParseCommandLine({"--screenshot", "a.png", "--at", "86400"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.options.screenshot, "a.png");
@@ -91,28 +95,36 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     std::filesystem::remove_all(dir);
 }
 
-// The recorded win of level 3, then a press of the win menu's next-level button at 24 s.
-void WriteWinThenNextLevel(const std::string& path) {
-    std::ifstream in(std::filesystem::path(ASHFALLOW_SOURCE_DIR) / "tests/levels/level003_win.json");
+// Writes `dir`/win-next.json: the automatic player's win of level 3, recorded, then a press of the
+// win menu's next-level button 3 s after the win.
+void RecordWinThenNextLevel(const std::string& dir) {
+    RunResult played = RunGame("--level 3 --headless --autoplay --seed 1 --data-dir " + dir + "/played --record " + dir + "/win.json");
+    ASSERT_NE(played.out.find("autoplay=won"), std::string::npos) << played.out;
+    std::ifstream in(dir + "/win.json");
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
     std::string events = text.str();
     size_t end = events.rfind(']');
     ASSERT_NE(end, std::string::npos);
-    events = events.substr(0, end) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
-    std::ofstream(path) << events;
+    std::smatch won;
+    ASSERT_TRUE(std::regex_search(played.out, won, std::regex(R"(seconds=([0-9.]+))")));
+    events = events.substr(0, end) + (events.find("\"t\"") != std::string::npos ? ", " : "") + R"({"t": )" +
+             std::to_string(std::stod(won[1].str()) + 3.0) + R"(, "press": "Canvas/WinMenu/NextLevelButton"}])";
+    std::ofstream(dir + "/win-next.json") << events;
 }
 
-// The real program from level 3 to the next one: the recorded win, then the win menu's button,
-// pressed while game time stands still; level 4 has no file yet, so the run ends on its panel.
-TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
+// The real program from level 3 to the next one: the recorded win replayed with the win menu's
+// button pressed while game time stands still; level 4 has no file yet, so the run ends on its
+// panel.
+TEST(Executable, RecordedAutomaticWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    WriteWinThenNextLevel(dir + "/win-next.json");
+    RecordWinThenNextLevel(dir);
+    if (HasFatalFailure()) return;
 
-    RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    RunResult run = RunGame("--level 3 --headless --seconds 60 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
     std::ifstream logFile(dir + "/ashfallow.log");
@@ -130,10 +142,12 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
 TEST(Executable, AFailedSaveIsToldAndNeverCalledSaved) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-nosave-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    RecordWinThenNextLevel(dir);
+    if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir + "/save.xml.tmp");
-    WriteWinThenNextLevel(dir + "/win-next.json");
 
-    RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    RunResult run = RunGame("--level 3 --headless --seconds 60 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("progress could not be saved"), std::string::npos) << run.out;

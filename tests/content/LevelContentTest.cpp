@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/content/Content.h"
+#include "game/core/LevelBuilder.h"
 #include "game/core/LevelCheck.h"
 #include "game/core/LevelFile.h"
 #include "engine/core/ContentPath.h"
@@ -155,6 +156,40 @@ TEST_F(LevelContentTest, EveryGameLevelPassesTheChecks) {
         ASSERT_TRUE(game::ReadLevelFile(f, kit, level, err)) << err.Line();
         for (const auto& fault : game::CheckLevel(level, kit, &ash::Content::Get().prefabs())) ADD_FAILURE() << fault.Line();
     }
+}
+
+// Every game level's exit sign hangs on the wall that holds the exit, facing the room: past both
+// ends of the sign, on the room side, is floor (not a partition running up to the exit).
+TEST_F(LevelContentTest, EveryExitSignFacesItsRoom) {
+    game::LevelKit kit;
+    ash::ContentError err;
+    const std::string kitPath = ash::ContentPath("levels/kit.json");
+    ASSERT_TRUE(game::ReadLevelKit(kitPath, kit, err)) << err.Line();
+    static const std::regex numbered("[0-9]{3}\\.json");
+    int checked = 0;
+    for (const auto& e : fs::directory_iterator(ash::ContentPath("levels"))) {
+        if (!std::regex_match(e.path().filename().string(), numbered)) continue;
+        SCOPED_TRACE(e.path().filename().string());
+        game::LevelData level;
+        ASSERT_TRUE(game::ReadLevelFile(e.path().string(), kit, level, err)) << err.Line();
+        ASSERT_TRUE(game::LoadLevelFile(e.path().string(), kitPath, err)) << err.Line();
+        ash::GameObject* sign = ash::GameObject::Find("Enviroment/ExitDoor/ExitSign");
+        if (!sign) continue;  // a level left by an elevator
+        ash::Transform* t = sign->transform();
+        const ash::Vector3 inward = t->forward() * -1.0f, along = t->right();
+        const float half = t->lossyScale().x * 0.5f - 0.02f;
+        for (float side : {-1.0f, 1.0f}) {
+            // Half a metre into the room from the sign's end, at floor level.
+            ash::Vector3 p = t->position() + along * (side * half) + inward * 0.5f;
+            int c = static_cast<int>(std::floor(p.x / kit.cellSize));
+            int r = static_cast<int>(std::floor(static_cast<float>(level.height()) - p.z / kit.cellSize));
+            ASSERT_TRUE(c >= 0 && r >= 0 && c < level.width() && r < level.height());
+            EXPECT_NE(level.Cell(c, r).kind, game::CellKind::kWall) << "the sign's end at column " << c << ", row " << r;
+        }
+        ++checked;
+        for (auto* root : ash::SceneManager::GetActiveScene().GetRootGameObjects()) ash::DestroyImmediate(root);
+    }
+    EXPECT_GT(checked, 0);
 }
 
 struct Malformed {

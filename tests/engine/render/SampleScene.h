@@ -69,6 +69,7 @@ inline ash::GameObject* AddCone(ash::GameObject& zombie) {
     static ash::MaterialPtr coneMaterial = [] {
         auto m = ash::Material::Create("ViewCone", kConeColor, false, ash::Material::Blend::Transparent);
         m->tintOnce = true;
+        m->keepInView = true;
         return m;
     }();
     r->material = coneMaterial;

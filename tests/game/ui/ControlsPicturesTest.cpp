@@ -27,7 +27,7 @@
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GamePictureFixture.h"
 
 // Opening a window in this program makes the system's D-Bus library (used by the window layer)
 // lose one buffer of its own; the leak checker is told to leave that library's allocations alone.
@@ -38,18 +38,6 @@ namespace {
 using game::GameManagerScript;
 
 constexpr int kW = 540, kH = 960;  // the default window, half the reference layout
-
-// One hidden window for the whole program; kept to the end (closing it unloads the GL driver,
-// whose own allocations the leak checker would then blame on us).
-ash::Window* Display() {
-    static ash::Window* window = [] {
-        ash::Window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        return ash::Window::Open(o).release();
-    }();
-    return window;
-}
 
 float Luma(const ash::OverlayImage& img, int x, int y) {
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
@@ -67,27 +55,11 @@ float MeanLuma(const ash::OverlayImage& img, int x0, int y0, int x1, int y1) {
 
 // Pictures of the level controls as a player sees them, drawn by the real renderer from real
 // levels and kept in the temporary folder "ashfallow-ui-pictures" for a person to look at.
-class ControlsPictures : public ashtest::EngineTest {
+class ControlsPictures : public ashtest::GamePictureTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (!Display()) GTEST_SKIP() << "no display with OpenGL 3.3 (run the tests under xvfb-run)";
-        ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
-        ash::Random::InitState(1);
-        ash::PlayerPrefs::DeleteAll();
-        ash::Input::Reset();
-        ash::Input::SetScreenSize(kW, kH);
-        ash::InstallRendering(false);
-        if (!ash::RenderSystem::Get()->hasDevice()) GTEST_SKIP() << "the display offers no usable OpenGL 3.3";
-        ash::InstallAudio(true);
-        game::RegisterGame();
-    }
     void TearDown() override {
         game::Localization::SetLanguage("English", false);
-        ash::Time::timeScale = 1.0f;
-        ash::Input::Reset();
-        ash::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
+        GamePictureTest::TearDown();
     }
     void Start(int level) {
         ASSERT_TRUE(game::StartRun(level, ""));
