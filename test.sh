@@ -3,6 +3,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
+# The fuzz targets are compiled, not run, so that they cannot rot (scripts/fuzz.sh runs them).
+echo "== fuzz: build"
+[ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzzers -j "$(nproc)"
 presets=${ASHFALLOW_TEST_PRESETS:-"release asan"}
 for preset in $presets; do
   echo "== $preset: build"

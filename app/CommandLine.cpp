@@ -10,6 +10,10 @@ namespace app {
 
 namespace {
 
+// The longest run --seconds and --at may ask for: a day of frames (5.2 million at 1/60 s) keeps
+// the frame count well inside an int.
+constexpr float kMaxRunSeconds = 86400.0f;
+
 bool ParseInt(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
@@ -76,7 +80,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seed = static_cast<unsigned>(n);
         } else if (a == "--seconds") {
             if (!value(v)) return r;
-            if (!ParseFloat(v, o.seconds) || o.seconds < 0) return (r.error = "--seconds wants a positive number, not '" + v + "'", r);
+            if (!ParseFloat(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxRunSeconds)
+                return (r.error = "--seconds wants seconds from 0 to 86400, not '" + v + "'", r);
         } else if (a == "--input") {
             if (!value(o.inputFile)) return r;
         } else if (a == "--autoplay") {
@@ -88,7 +93,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return r;
         } else if (a == "--at") {
             if (!value(v)) return r;
-            if (!ParseFloat(v, o.screenshotAt) || o.screenshotAt < 0) return (r.error = "--at wants seconds, not '" + v + "'", r);
+            if (!ParseFloat(v, o.screenshotAt) || o.screenshotAt < 0 || o.screenshotAt > kMaxRunSeconds)
+                return (r.error = "--at wants seconds from 0 to 86400, not '" + v + "'", r);
             sawAt = true;
         } else if (a == "--size") {
             if (!value(v)) return r;
@@ -114,6 +120,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.level >= 0 && !o.levelFile.empty()) r.error = "--level and --level-file cannot be used together";
     else if (sawAt && o.screenshot.empty()) r.error = "--at goes with --screenshot";
+    else if (o.headless && !o.screenshot.empty()) r.error = "--screenshot needs a window: it cannot go with --headless";
     else if (o.autoplay && !o.inputFile.empty()) r.error = "--autoplay and --input cannot be used together";
     return r;
 }

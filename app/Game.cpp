@@ -18,6 +18,7 @@
 #include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
+#include "game/persistence/SaveStore.h"
 #include "game/ui/Localization.h"
 
 namespace app {
@@ -48,7 +49,9 @@ int RunGame(const Options& options) {
         std::fprintf(stderr, "ashfallow: cannot create the game's folders\n");
         return 1;
     }
-    ash::Debug::OpenFile(ash::Application::statePath() + "/ashfallow.log");
+    const std::string logPath = ash::Application::statePath() + "/ashfallow.log";
+    // Without its file the log goes to stderr.
+    const bool logFile = ash::Debug::OpenFile(logPath);
     ash::Debug::SetVerbose(options.verbose);
     ash::Debug::Log("ashfallow " + ash::Application::version() + " starting");
     ash::Random::InitState(options.seed.value_or(std::random_device{}()));
@@ -104,6 +107,12 @@ int RunGame(const Options& options) {
         std::printf("%s\n", summary.c_str());
     } else {
         status = RunWindowed(options);
+    }
+    if (game::SaveStore::failures() > 0) {
+        // The player was told on screen; a script running the game learns it from the status.
+        std::fprintf(stderr, "ashfallow: progress could not be saved (see %s)\n",
+                     logFile ? logPath.c_str() : "the log above");
+        if (status == 0) status = 1;
     }
     ash::PlayerPrefs::Close();
     ash::Debug::Log("ashfallow stopping");

@@ -1,9 +1,7 @@
 #include "app/InputReplay.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #if ASH_APP_WITH_UI
@@ -32,15 +30,14 @@ InputReplay::InputReplay() {
 }
 
 bool InputReplay::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        ash::Debug::Log("Input file " + path + " cannot be read");
+    // A recorded timeline is a few kilobytes a minute; a day of it stays under this.
+    constexpr size_t kMaxBytes = 16u << 20;
+    std::string text, error;
+    if (!ash::ReadRegularFile(path, kMaxBytes, text, error)) {
+        ash::Debug::Log("Input file " + path + " cannot be read: " + error);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    if (!Parse(ss.str(), error)) {
+    if (!Parse(text, error)) {
         ash::Debug::Log("Input file " + path + " is not usable: " + error);
         return false;
     }

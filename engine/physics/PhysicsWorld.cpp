@@ -411,7 +411,10 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
             h->constraint.reset();
         }
     if (body->isInWorld()) {
-        WakeAround(im.world, body);
+        // A character's parts join its body one by one as they wake: only the first rebuild after
+        // a step can leave something hanging, and waking a crowd around every part cost the
+        // square of its size.
+        if (bs.joinedAtStep != im.steps) WakeAround(im.world, body);
         im.world.removeRigidBody(body);
     }
     while (bs.compound.getNumChildShapes() > 0) bs.compound.removeChildShapeByIndex(bs.compound.getNumChildShapes() - 1);
@@ -499,6 +502,7 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
     if (bs.node.parts.empty()) mask = 0;
     body->setFlags(rb.useGravity_ ? 0 : BT_DISABLE_WORLD_GRAVITY);
     im.world.addRigidBody(body, group, mask);
+    bs.joinedAtStep = im.steps;
     body->setGravity(rb.useGravity_ ? ToBt(gravity_) : btVector3(0, 0, 0));
     if (kinematic) body->setActivationState(DISABLE_DEACTIVATION);
     else if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
@@ -798,6 +802,7 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& im = *impl_;
     SyncFromTransforms();
     im.world.stepSimulation(dt, 0, dt);
+    ++im.steps;
     KeepHingeLimits();
     WriteBack();
     im.contacts.Gather(im.world, im.dispatcher);

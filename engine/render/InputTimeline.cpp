@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/TypeInfo.h"
@@ -34,9 +35,7 @@ bool PhaseNamed(const std::string& name, TouchPhase& phase) {
 }
 
 bool ReadPair(const nlohmann::json& j, Vector2& v) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    v = {j[0].get<float>(), j[1].get<float>()};
-    return true;
+    return j.is_array() && j.size() == 2 && JsonToFloat(j[0], v.x) && JsonToFloat(j[1], v.y);
 }
 
 }  // namespace
@@ -66,10 +65,9 @@ bool InputTimeline::Parse(const std::string& text, std::string& error) {
     for (size_t i = 0; i < j.size(); ++i) {
         const auto& e = j[i];
         std::string where = "event " + std::to_string(i) + ": ";
-        if (!e.is_object() || !e.contains("t") || !e["t"].is_number())
-            return (error = where + "expected an object with a time \"t\"", false);
         Event ev;
-        ev.t = e["t"].get<double>();
+        if (!e.is_object() || !e.contains("t") || !JsonToDouble(e["t"], ev.t))
+            return (error = where + "expected an object with a time \"t\" (seconds)", false);
         if (!(ev.t >= 0)) return (error = where + "the time must be 0 or more", false);
         if (e.contains("stick")) {
             ev.kind = Event::Stick;
@@ -92,9 +90,8 @@ bool InputTimeline::Parse(const std::string& text, std::string& error) {
         } else if (e.contains("touch")) {
             ev.kind = Event::Touch;
             if (!ReadPair(e["touch"], ev.value)) return (error = where + "touch: expected [x, y]", false);
-            if (!e.contains("finger") || !e["finger"].is_number_integer())
+            if (!e.contains("finger") || !JsonToInteger(e["finger"], ev.finger))
                 return (error = where + "touch: expected a whole \"finger\" number", false);
-            ev.finger = e["finger"].get<int>();
             ev.text = e.value("phase", std::string());
             TouchPhase phase;
             if (!PhaseNamed(ev.text, phase)) return (error = where + "phase: expected began, moved, stationary, ended or canceled", false);

@@ -14,6 +14,7 @@
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/SaveFailedNotice.h"
 #include "game/world/WorldInstall.h"
 #include "game/zombies/ZombieScript.h"
 
@@ -32,6 +33,8 @@ void RegisterCoreComponents() {
     ash::TypeOf<GameMenuHandler>();
     ash::TypeOf<LocalizedText>();
     ash::TypeOf<InterstitialAdsManager>();
+    ash::TypeOf<SaveFailedNotice>();
+    SaveFailedNotice::Install();
     // The levels' prefabs name the people's, zombies' and world objects' types too.
     InstallHumans();
     InstallZombies();

@@ -229,7 +229,9 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
                        ") does not fit the portrait camera: it would stand " + Metres(cam.height) +
                        " high, at most " + Metres(kit.cameraMaxHeight) + " is allowed");
 
-    if (start.col < 0) return errors;
+    // A map the camera cannot frame is refused whatever else holds: the walk over it is not worth its
+    // cost.
+    if (start.col < 0 || !cam.fits) return errors;
 
     // Walk from the start over the walk grid.
     WalkGrid g = BuildWalkGrid(level, kit);

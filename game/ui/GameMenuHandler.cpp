@@ -267,6 +267,7 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     // leads on from the level being played, not from the record's.
     const int playing = ash::SceneManager::GetActiveScene().buildIndex;
     if (playing >= 1 && playing != gm->level) gm->level = playing;
+    bool saved = true;
     if (type == "nextLevel") {
         gm->level += 1;
         gm->score += scoreToAdd;
@@ -276,12 +277,12 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
         if (!gm->twoPlayers) {
             PlayerScript* ps = gm->ControlledPlayer();
             PlayerScript::Personage who = ps ? ps->personage : PlayerScript::Personage::Jason;
-            gm->SaveGame(who == PlayerScript::Personage::Emily ? "Emily" : who == PlayerScript::Personage::Bill ? "Bill" : "Jason");
+            saved = gm->SaveGame(who == PlayerScript::Personage::Emily ? "Emily" : who == PlayerScript::Personage::Bill ? "Bill" : "Jason");
         } else if (gm->level < 110) {
             gm->player = ash::GameObject::Find("Characters/PlayerJason");
-            gm->SaveGame("Jason");
+            saved = gm->SaveGame("Jason");
             gm->player = ash::GameObject::Find("Characters/PlayerEmily");
-            gm->SaveGame("Emily");
+            saved = gm->SaveGame("Emily") && saved;
         }
         PrefKeys::isCutSceneShowed.Set(0);
         PrefKeys::levelRun.Set(0);
@@ -296,7 +297,8 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     gm->exitDoorOpened = false;
     gm->playerIsDead = false;
     if (!LevelExists(gm->level))
-        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene shows the not-built panel; progress is saved");
+        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene shows the not-built panel; " +
+                        (saved ? "progress is saved" : "progress could not be saved"));
     ash::SceneManager::LoadScene(gm->level);
 }
 
