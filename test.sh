@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds once and runs the whole test suite. The one build is the asan
-# preset (AddressSanitizer + UndefinedBehaviorSanitizer, optimised lightly, benchmarks compiled but
-# not run): every test, the end-to-end runs of the executable and the packaging checks included,
-# runs under the sanitizers. ASHFALLOW_TEST_PRESETS="release asan" runs more presets in turn.
+# Installs what is missing, compiles the fuzz targets, builds once and runs the whole test suite.
+# The one build is the asan preset (AddressSanitizer + UndefinedBehaviorSanitizer, optimised
+# lightly, benchmarks compiled but not run): every test, every level's proof, the end-to-end runs
+# of the executable and the packaging checks included, runs under the sanitizers.
+# ASHFALLOW_TEST_PRESETS="release asan" runs more presets in turn.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
+
+# The fuzz targets are compiled, not run, so that they cannot rot (scripts/fuzz.sh runs them).
+echo "== fuzz: build"
+[ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzzers -j "$(nproc)"
 
 # Each step of the suite, in order.
 build_and_test() {

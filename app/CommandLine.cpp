@@ -1,11 +1,18 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "game/ui/Localization.h"
 
 namespace app {
 
 namespace {
+
+// The longest run --seconds and --at may ask for: a day of frames (5.2 million at 1/60 s) keeps
+// the frame count well inside an int.
+constexpr float kMaxRunSeconds = 86400.0f;
 
 bool ParseInt(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -38,7 +45,11 @@ const std::vector<FlagHelp>& Flags() {
         {nullptr, "--at S", "the game second of --screenshot (default 0)"},
         {"[--fullscreen]", "--fullscreen", "start in fullscreen (F11 or Alt+Enter switches while playing)"},
         {"[--size WxH]", "--size WxH", "window size in pixels (default 540x960, or the size the window had last time)"},
-        {"[--language NAME]", "--language NAME", "interface language, e.g. English, Russian, Japanese"},
+        {"[--language NAME]", "--language NAME",
+         "interface language: English, Russian, Spanish, Korean, Portuguese, French, Japanese or German"},
+        {"[--autoplay]", "--autoplay",
+         "the automatic player plays the level (headless or in a window) through the player's own input"},
+        {"[--record FILE]", "--record FILE", "write the run's input as an --input timeline"},
         {"[--verbose]", "--verbose", "copy the log to stderr"},
         {"[--version]", "--version", "print the version and quit"},
         {"[--help]", "--help", "print this help and quit"},
@@ -156,14 +167,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seed = static_cast<unsigned>(n);
         } else if (a == "--seconds") {
             if (!value(v)) return r;
-            if (!ParseFloat(v, o.seconds) || o.seconds < 0) return (r.error = "--seconds wants a positive number, not '" + v + "'", r);
+            if (!ParseFloat(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxRunSeconds)
+                return (r.error = "--seconds wants seconds from 0 to 86400, not '" + v + "'", r);
         } else if (a == "--input") {
             if (!value(o.inputFile)) return r;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return r;
+            if (o.recordFile.empty()) return (r.error = "--record wants a file", r);
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
         } else if (a == "--at") {
             if (!value(v)) return r;
-            if (!ParseFloat(v, o.screenshotAt) || o.screenshotAt < 0) return (r.error = "--at wants seconds, not '" + v + "'", r);
+            if (!ParseFloat(v, o.screenshotAt) || o.screenshotAt < 0 || o.screenshotAt > kMaxRunSeconds)
+                return (r.error = "--at wants seconds from 0 to 86400, not '" + v + "'", r);
             sawAt = true;
         } else if (a == "--size") {
             if (!value(v)) return r;
@@ -177,6 +195,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.sizeGiven = true;
         } else if (a == "--language") {
             if (!value(o.language)) return r;
+            const auto& known = game::Localization::Languages();
+            if (std::find(known.begin(), known.end(), o.language) == known.end()) {
+                std::string names;
+                for (const std::string& l : known) names += (names.empty() ? "" : ", ") + l;
+                return (r.error = "--language wants one of " + names + ", not '" + o.language + "'", r);
+            }
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -184,6 +208,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.level >= 0 && !o.levelFile.empty()) r.error = "--level and --level-file cannot be used together";
     else if (sawAt && o.screenshot.empty()) r.error = "--at goes with --screenshot";
+    else if (o.headless && !o.screenshot.empty()) r.error = "--screenshot needs a window: it cannot go with --headless";
+    else if (o.autoplay && !o.inputFile.empty()) r.error = "--autoplay and --input cannot be used together";
     return r;
 }
 

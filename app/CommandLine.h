@@ -14,6 +14,8 @@ struct Options {
     bool headless = false;
     float seconds = -1.0f;  // headless: real seconds to run; < 0 means the default
     std::string inputFile;
+    bool autoplay = false;   // the automatic player plays
+    std::string recordFile;  // write the run's input as a timeline here
     std::string screenshot;
     float screenshotAt = 0.0f;
     bool fullscreen = false;

@@ -6,6 +6,7 @@
 
 #include "app/InputReplay.h"
 #include "app/Windowed.h"
+#include "autoplay/Driver.h"
 #include "engine/core/Application.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
@@ -15,8 +16,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
+#include "game/persistence/SaveStore.h"
 #include "game/ui/Localization.h"
 
 namespace app {
@@ -37,12 +40,19 @@ std::string SummaryLine() {
     return buf;
 }
 
+std::string AutoplayLevelFile(const Options& options) {
+    if (!options.levelFile.empty()) return options.levelFile;
+    return options.level > 0 ? game::LevelPath(options.level) : std::string();
+}
+
 int RunGame(const Options& options) {
     if (!ash::Application::InitPaths(options.dataDir)) {
         std::fprintf(stderr, "ashfallow: cannot create the game's folders\n");
         return 1;
     }
-    ash::Debug::OpenFile(ash::Application::statePath() + "/ashfallow.log");
+    const std::string logPath = ash::Application::statePath() + "/ashfallow.log";
+    // Without its file the log goes to stderr.
+    const bool logFile = ash::Debug::OpenFile(logPath);
     ash::Debug::SetVerbose(options.verbose);
     ash::Debug::Log("ashfallow " + ash::Application::version() + " starting");
     ash::Debug::Log("Content read from " + ash::ContentRoot());
@@ -64,7 +74,9 @@ int RunGame(const Options& options) {
                      ash::Application::statePath().c_str());
         status = 1;
     } else if (options.headless) {
-        float seconds = options.seconds >= 0 ? options.seconds : kDefaultHeadlessSeconds;
+        float seconds = options.seconds >= 0 ? options.seconds
+                        : options.autoplay      ? static_cast<float>(autoplay::AutoPlayer::kPatience + 5.0)
+                                                : kDefaultHeadlessSeconds;
         int frames = static_cast<int>(seconds / kHeadlessStep + 0.5f);
         ash::Engine& engine = ash::Engine::Get();
         InputReplay replay;
@@ -73,13 +85,36 @@ int RunGame(const Options& options) {
             frames = 0;
             status = 2;
         }
+        autoplay::Driver autoplayer(AutoplayLevelFile(options));
+        ash::InputRecorder recorder;
+        if (!options.recordFile.empty()) recorder.Start();
         for (int i = 0; i < frames && !ash::Application::quitRequested(); ++i) {
             replay.ApplyNow();
+            if (options.autoplay) autoplayer.BeforeFrame(replay.clock());
+            recorder.EndOfInput(replay.clock());
+            if (options.autoplay && autoplayer.done()) break;
             engine.Frame(kHeadlessStep);
         }
-        std::printf("%s\n", SummaryLine().c_str());
+        if (!options.recordFile.empty() && !recorder.Save(options.recordFile)) {
+            std::fprintf(stderr, "ashfallow: the recording %s cannot be written\n", options.recordFile.c_str());
+            status = 1;
+        }
+        std::string summary = SummaryLine();
+        if (options.autoplay) {
+            autoplayer.GiveUp("time ran out");
+            if (!autoplayer.error().empty()) std::fprintf(stderr, "ashfallow: autoplay: %s\n", autoplayer.error().c_str());
+            std::printf("%s", autoplayer.report().Text().c_str());
+            summary += " autoplay=" + autoplayer.report().verdict;
+        }
+        std::printf("%s\n", summary.c_str());
     } else {
         status = RunWindowed(options);
+    }
+    if (game::SaveStore::failures() > 0) {
+        // The player was told on screen; a script running the game learns it from the status.
+        std::fprintf(stderr, "ashfallow: progress could not be saved (see %s)\n",
+                     logFile ? logPath.c_str() : "the log above");
+        if (status == 0) status = 1;
     }
     ash::PlayerPrefs::Close();
     ash::Debug::Log("ashfallow stopping");

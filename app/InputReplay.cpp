@@ -1,13 +1,13 @@
 #include "app/InputReplay.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #if ASH_APP_WITH_UI
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Toggle.h"
 #endif
 
 namespace app {
@@ -17,7 +17,8 @@ InputReplay::InputReplay() {
     SetPressHandler([](const std::string& path) {
         ash::GameObject* g = ash::GameObject::Find(path);
         ash::Button* b = g ? g->GetComponent<ash::Button>() : nullptr;
-        if (!b) return false;
+        // A toggle (the light, walk-only) takes the press as a click on it.
+        if (!b) return g && g->GetComponent<ash::Toggle>() && ash::EventSystem::PressPath(path);
         if (!b->isActiveAndEnabled() || !b->IsInteractable()) {
             ash::Debug::Log("Input replay: " + path + " is not pressable now");
             return true;
@@ -29,15 +30,14 @@ InputReplay::InputReplay() {
 }
 
 bool InputReplay::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        ash::Debug::Log("Input file " + path + " cannot be read");
+    // A recorded timeline is a few kilobytes a minute; a day of it stays under this.
+    constexpr size_t kMaxBytes = 16u << 20;
+    std::string text, error;
+    if (!ash::ReadRegularFile(path, kMaxBytes, text, error)) {
+        ash::Debug::Log("Input file " + path + " cannot be read: " + error);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    if (!Parse(ss.str(), error)) {
+    if (!Parse(text, error)) {
         ash::Debug::Log("Input file " + path + " is not usable: " + error);
         return false;
     }
@@ -47,7 +47,8 @@ bool InputReplay::Load(const std::string& path) {
 void InputReplay::ApplyNow() {
     // The frame just run counted towards game time unless time was stopped during it.
     if (ash::Time::timeScale == 0.0f) stoppedSeconds_ += ash::Time::unscaledDeltaTime;
-    Apply(ash::Time::time + stoppedSeconds_);
+    clock_ = ash::Time::time + stoppedSeconds_;
+    Apply(clock_);
 }
 
 }  // namespace app

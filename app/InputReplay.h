@@ -20,8 +20,11 @@ public:
     // while the game runs; while game time stands still (the win and lost menus stop it) the
     // replay's clock goes on in real seconds, so a replay can press those menus' buttons.
     void ApplyNow();
+    // The clock the latest ApplyNow compared the file's times with: what a recording stamps.
+    double clock() const { return clock_; }
 
 private:
+    double clock_ = 0;
     double stoppedSeconds_ = 0;  // real seconds of frames that ran with game time stopped
 };
 

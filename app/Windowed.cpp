@@ -5,16 +5,20 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/Game.h"
 #include "app/InputReplay.h"
+#include "autoplay/Driver.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Time.h"
+#include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "game/persistence/DesktopPrefKeys.h"
+#include "game/persistence/PrefKeys.h"
 
 // A sanitizer build reports what the system's libraries never free when the window closes: the
 // desktop bus SDL's video start-up opens, and Mesa's software rasteriser with the LLVM code it
@@ -63,7 +67,6 @@ int RunWindowed(const Options& options) {
     ash::Window::Options wo;
     wo.width = options.width;
     wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
     // A player's window comes back as it was left (unless --size says otherwise); only a player's
     // own runs, not pictures and replays, leave their size for the next start.
     const bool remember = !screenshot && options.inputFile.empty();
@@ -72,7 +75,9 @@ int RunWindowed(const Options& options) {
         if (w >= 100 && h >= 100 && w <= 8192 && h <= 8192) wo.width = w, wo.height = h;
         else ash::Debug::Log("Window: the remembered size " + std::to_string(w) + "x" + std::to_string(h) + " is ignored");
     }
-    if (!options.fullscreen) wo.fullscreen = keys::fullscreen.Get() == 1;
+    // The fullscreen switch (the pause menu's, F11 or Alt+Enter) is kept between runs; screenshots
+    // and replays keep their size.
+    wo.fullscreen = options.fullscreen || (remember && game::PrefKeys::desktopFullscreen.Get() == 1);
     wo.vsync = !screenshot;
     wo.pictureAspect = kPictureAspect;
     wo.followFocus = remember;
@@ -83,6 +88,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     ash::Application::SetUrlOpener(&ash::Window::OpenURL);
+    ash::Application::SetFullscreenSetter([w = window.get()](bool on) { return w->SetFullscreen(on); }, wo.fullscreen);
     ash::InstallRendering(false);
     ash::RenderSystem* renderer = ash::RenderSystem::Get();
     renderer->SetWindowSize(window->drawableWidth(), window->drawableHeight());
@@ -97,6 +103,11 @@ int RunWindowed(const Options& options) {
         return 2;
     }
 
+    autoplay::Driver autoplayer(AutoplayLevelFile(options));
+    ash::InputRecorder recorder;
+    if (!options.recordFile.empty()) recorder.Start();
+    bool reported = false;
+
     ash::Engine& engine = ash::Engine::Get();
     auto last = std::chrono::steady_clock::now();
     int status = 0;
@@ -109,6 +120,14 @@ int RunWindowed(const Options& options) {
             last = now;
         }
         replay.ApplyNow();
+        if (options.autoplay && !autoplayer.done()) autoplayer.BeforeFrame(replay.clock());
+        if (options.autoplay && autoplayer.done() && !reported) {
+            // The run stays on screen (the win or lost menu) until the window is closed.
+            reported = true;
+            std::printf("%s", autoplayer.report().Text().c_str());
+            std::fflush(stdout);
+        }
+        recorder.EndOfInput(replay.clock());
         const bool shotFrame = screenshot && ash::Time::unscaledTime + dt >= options.screenshotAt - 1e-4;
         if (shotFrame) renderer->RequestScreenshot(options.screenshot);
         engine.Frame(dt);
@@ -127,9 +146,18 @@ int RunWindowed(const Options& options) {
         window->WindowedSize(w, h);
         keys::windowWidth.Set(w);
         keys::windowHeight.Set(h);
-        keys::fullscreen.Set(window->fullscreen() ? 1 : 0);
+        game::PrefKeys::desktopFullscreen.Set(window->fullscreen() ? 1 : 0);
+    }
+    if (options.autoplay && !reported) {
+        autoplayer.GiveUp("the window was closed");
+        std::printf("%s", autoplayer.report().Text().c_str());
+    }
+    if (!options.recordFile.empty() && !recorder.Save(options.recordFile)) {
+        std::fprintf(stderr, "ashfallow: the recording %s cannot be written\n", options.recordFile.c_str());
+        status = 1;
     }
     ash::Debug::Log("window closed");
+    ash::Application::SetFullscreenSetter(nullptr, false);
     // The renderer's card resources go while the context still exists.
     ash::Engine::Reset();
     return status;

@@ -115,8 +115,8 @@ struct BenchContent {
     }
 };
 
-void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
-    const std::string text = BigLevel();
+// Each iteration reads and builds `text` in a fresh engine.
+void LoadEachIteration(benchmark::State& state, const std::string& text) {
     BenchContent content;
     const game::LevelKit& kit = content.kit;
     for (auto _ : state) {
@@ -135,6 +135,8 @@ void BM_LoadLevel30x30With40Characters(benchmark::State& state) {
     }
     ash::Engine::Reset();
 }
+
+void BM_LoadLevel30x30With40Characters(benchmark::State& state) { LoadEachIteration(state, BigLevel()); }
 BENCHMARK(BM_LoadLevel30x30With40Characters)->Unit(benchmark::kMillisecond);
 
 // The checks alone (the level checker's cost per level).
@@ -151,6 +153,35 @@ void BM_CheckLevel30x30(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(game::CheckLevel(level, kit, nullptr));
 }
 BENCHMARK(BM_CheckLevel30x30)->Unit(benchmark::kMillisecond);
+
+// Level files are shared between players: the most a file may ask for must still load at once.
+// The limits at their worst: 256 zombies crowded into one room of a 24 × 24 map. Goal: at most
+// 100 ms a load.
+void BM_LoadLevelWith256ZombiesInOneRoom(benchmark::State& state) {
+    std::vector<std::string> map(24, "#" + std::string(22, '.') + "#");
+    map.front() = "###########XX###########";
+    map.back() = std::string(24, '#');
+    map[20][12] = 'J';
+    nlohmann::json zombies = nlohmann::json::array();
+    for (int i = 0; i < 256; ++i) zombies.push_back({{"kind", "Zombie"}, {"at", {3 + i % 4, 3 + i / 4 % 4}}});
+    LoadEachIteration(state, nlohmann::json{{"map", map}, {"zombies", zombies}}.dump());
+}
+BENCHMARK(BM_LoadLevelWith256ZombiesInOneRoom)->Unit(benchmark::kMillisecond);
+
+// A 5000 × 5000 map (25 MB) is refused before it is parsed. Goal: at most 5 ms (most of it the
+// copy of the text handed over).
+void BM_RefuseA5000x5000Map(benchmark::State& state) {
+    std::string text = "{\"map\": [";
+    for (int r = 0; r < 5000; ++r) text += (r ? ",\"" : "\"") + std::string(5000, r == 0 || r == 4999 ? '#' : '.') + "\"";
+    text += "]}";
+    BenchContent content;
+    for (auto _ : state) {
+        game::LevelData level;
+        ash::ContentError err;
+        if (game::ParseLevel(text, "bench.json", content.kit, level, err)) state.SkipWithError("the map was read");
+    }
+}
+BENCHMARK(BM_RefuseA5000x5000Map)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

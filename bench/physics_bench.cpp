@@ -113,6 +113,42 @@ void BM_Overlap5m(benchmark::State& state) {
 }
 BENCHMARK(BM_Overlap5m)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Building characters that all stand in one place (a crowd at a door): each a body with a capsule
+// and two part colliders that join it one by one. Goal: linear in their number, at most 0.5 ms a
+// character (1000 of them in half a second). Not met yet: each rebuild takes the body's pairs out
+// of a pair cache that holds the whole crowd's (about 115 ms for 256, the most a level may place).
+void BM_CreateCrowd(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ash::Engine::Reset();
+        ash::InstallPhysics();
+        auto* floor = ash::GameObject::Create("Floor");
+        floor->transform()->SetPosition({0, -0.5f, 0});
+        floor->AddComponent<ash::BoxCollider>()->SetSize({20, 1, 20});
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) {
+            auto* g = ash::GameObject::Create("Zombie");
+            g->transform()->SetPosition({0.01f * float(i % 10), 0.95f, 0.01f * float(i / 10 % 10)});
+            auto* rb = g->AddComponent<ash::Rigidbody>();
+            rb->SetMass(70);
+            auto* cap = g->AddComponent<ash::CapsuleCollider>();
+            cap->SetRadius(0.3f);
+            cap->SetHeight(1.8f);
+            for (float y : {0.4f, 1.4f}) {
+                auto* part = ash::GameObject::Create("Part", g->transform());
+                part->transform()->SetLocalPosition({0, y - 0.95f, 0});
+                part->AddComponent<ash::BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
+            }
+        }
+        state.PauseTiming();
+        ash::Engine::Reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_CreateCrowd)->RangeMultiplier(2)->Range(125, 1000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

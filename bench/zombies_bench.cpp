@@ -11,6 +11,8 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -24,9 +26,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
 #include "game/humans/HumanScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
+#include "tests/support/PrefabCharacters.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ using ash::Vector3;
 using State = game::ZombieScript::State;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWallLayer = 8;
+constexpr int kWallLayer = 0;  // the levels' walls
 constexpr int kHumanLayer = 9;
 constexpr int kZombieLayer = 10;
 
@@ -50,6 +54,9 @@ struct Level {
         ash::InstallPhysics();
         ash::InstallNavigation();
         ash::InstallAnimation();
+        ash::InstallRendering(true);
+        ash::InstallAudio(true);
+        ash::InstallContent();
         game::InstallZombies();
         world = std::make_shared<game::ZombieWorld>();
         world->obstacleVisualMask = 1 << kWallLayer;
@@ -93,35 +100,10 @@ struct Level {
     }
 
     game::ZombieScript* Zombie(Vector3 at, float yaw, bool patrols, bool enabled) {
-        ash::GameObject* g = ash::GameObject::Create("Zombie");
-        g->SetActive(false);
-        g->tag = "zombie";
-        g->transform()->SetPositionAndRotation(at, ash::Quaternion::Euler(0, yaw, 0));
-        auto* body = g->AddComponent<ash::Rigidbody>();
-        body->SetMass(70.0f);
-        body->SetConstraints(ash::kFreezeRotation);
-        ash::GameObject* mc = ash::GameObject::Create("MainCollider", g->transform());
-        mc->tag = "zombie";
-        mc->layer = kZombieLayer;
-        auto* cap = mc->AddComponent<ash::CapsuleCollider>();
-        cap->SetRadius(0.3f);
-        cap->SetHeight(1.8f);
-        cap->SetCenter({0, 0.9f, 0});
-        ash::GameObject* eye = ash::GameObject::Create("ViewMesh", g->transform());
-        eye->transform()->SetLocalPosition({0, 0.05f, 0});
-        auto* agent = g->AddComponent<ash::NavMeshAgent>();
-        agent->speed = 2.0f;
-        agent->radius = 0.3f;
-        g->AddComponent<ash::Animator>()->SetController("Z_AnimController");
-        auto* z = g->AddComponent<game::ZombieScript>();
-        z->viewMeshFilter = eye;
-        z->speed = 1.0f;
-        z->hunger = 0.6f;
-        z->targetMask = 1 << kHumanLayer;
-        z->obstacleSoundMask = 1 << kWallLayer;
-        z->meshResolution = 0.5f;  // 46 rays over 90°
-        z->edgeResolveIterations = 4;
-        z->edgeDstThreshold = 0.5f;
+        // The shipped zombie, placed as a level places it.
+        ash::GameObject* g = ashtest::PlaceEntity("Zombie", "Zombie", at, yaw);
+        if (!g) return nullptr;
+        auto* z = g->GetComponent<game::ZombieScript>();
         if (patrols)
             for (Vector3 w : {at + Vector3{1.5f, 0, 0}, at + Vector3{1.5f, 0, 1.5f}}) {
                 ash::GameObject* wp = ash::GameObject::Create("Waypoint");
@@ -129,7 +111,6 @@ struct Level {
                 z->waypoints.emplace_back(wp);
             }
         z->SetEnabled(enabled);
-        g->SetActive(true);
         world->zombieList.emplace_back(g);
         return z;
     }

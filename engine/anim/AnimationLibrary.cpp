@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationLibrary.h"
 
+#include "engine/core/JsonNumber.h"
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -33,9 +34,7 @@ bool KnownKeys(const json& j, std::initializer_list<const char*> known, const st
 
 bool ReadNumber(const json& j, const char* key, float& out, const std::string& what, std::string& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number() || !std::isfinite(j[key].get<float>()))
-        return (err = what + ": " + key + " must be a number", false);
-    out = j[key].get<float>();
+    if (!JsonToFloat(j[key], out)) return (err = what + ": " + key + " must be a number", false);
     return true;
 }
 
@@ -157,8 +156,9 @@ bool ParseParameters(const json& j, AnimatorController& c, std::string& err) {
     if (j.contains("floats")) {
         if (!j["floats"].is_object()) return (err = "floats must map names to default values", false);
         for (auto it = j["floats"].begin(); it != j["floats"].end(); ++it) {
-            if (!it.value().is_number()) return (err = "float " + Quote(it.key()) + " needs a number as default", false);
-            if (!add(it.key(), AnimatorParameterType::Float, it.value().get<float>())) return false;
+            float value = 0;
+            if (!JsonToFloat(it.value(), value)) return (err = "float " + Quote(it.key()) + " needs a number as default", false);
+            if (!add(it.key(), AnimatorParameterType::Float, value)) return false;
         }
     }
     return true;
@@ -338,10 +338,8 @@ AnimationClipPtr AnimationLibrary::ParseClip(const std::string& clipName, const 
                 return (err = what + ": every event needs a function", nullptr);
             if (!KnownKeys(e, {"time", "function", "argument"}, what + " event", err)) return nullptr;
             ev.function = e["function"].get<std::string>();
-            if (!e.contains("time") || !e["time"].is_number() || !(e["time"].get<float>() >= 0.0f) ||
-                !(e["time"].get<float>() <= 1.0f))
+            if (!e.contains("time") || !JsonToFloat(e["time"], ev.time) || !(ev.time >= 0.0f) || !(ev.time <= 1.0f))
                 return (err = what + ": event " + ev.function + " needs a time in 0..1", nullptr);
-            ev.time = e["time"].get<float>();
             if (e.contains("argument")) {
                 if (!e["argument"].is_string()) return (err = what + ": event " + ev.function + " argument must be a text", nullptr);
                 ev.argument = e["argument"].get<std::string>();

@@ -43,7 +43,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
 
 VoiceParams AudioSystem::ParamsFor(const AudioSource& s, const Voice& v) const {
     VoiceParams p;
-    p.gain = s.volume() * v.volumeScale;
+    p.gain = s.volume() * v.volumeScale * masterGain_;
     p.pitch = s.pitch();
     p.loop = v.main && s.loop();
     return p;

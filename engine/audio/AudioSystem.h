@@ -40,6 +40,11 @@ public:
     // Brings the output in line with the source's volume, pitch and loop at once.
     void Refresh(const AudioSource& s);
 
+    // One factor over every voice, 0..1 (the player's master volume); sounding voices follow it
+    // at the next render.
+    void SetMasterGain(float gain) { masterGain_ = gain < 0.0f ? 0.0f : gain > 1.0f ? 1.0f : gain; }
+    float masterGain() const { return masterGain_; }
+
     // Voices sounding now (diagnostics, tests).
     size_t voiceCount() const { return voices_.size(); }
 
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     uint32_t nextVoice_ = 1;
+    float masterGain_ = 1.0f;
 };
 
 // Adds the audio system to the engine (once) and registers AudioSource. `silent` (headless runs,

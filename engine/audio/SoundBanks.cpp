@@ -1,5 +1,6 @@
 #include "engine/audio/SoundBanks.h"
 
+#include "engine/core/JsonNumber.h"
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -131,8 +132,8 @@ bool SoundBanks::Add(const std::string& text, const std::string& label, std::str
             uint64_t seed = Fnv1a(bank + "/" + std::to_string(r));
             if (recipe->is_object()) {
                 if (auto c = recipe->find("count"); c != recipe->end()) {
-                    if (c->is_number_integer() && c->get<int>() >= 1 && c->get<int>() <= 64) {
-                        count = c->get<int>();
+                    if (long long n = 0; JsonToInteger(*c, 1, 64, n)) {
+                        count = static_cast<int>(n);
                     } else {
                         Debug::Log("sound banks: " + label + ": " + bank + " recipe " + std::to_string(r) +
                                    ": \"count\" must be 1..64");
@@ -167,7 +168,8 @@ void SoundBanks::Run(std::vector<Job>& jobs) {
     auto lengthOf = [&](size_t i) {
         const auto& r = *jobs[i].recipe;
         auto l = r.is_object() ? r.find("length") : r.end();
-        return (l != r.end() && l->is_number()) ? l->get<float>() : 0.0f;
+        float length = 0.0f;
+        return l != r.end() && JsonToFloat(*l, length) ? length : 0.0f;
     };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lengthOf(a) > lengthOf(b); });
     std::atomic<size_t> next{0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -17,9 +18,16 @@ struct ContentError {
     explicit operator bool() const { return !problem.empty(); }
 };
 
-// Reads and parses a JSON file. A file that is missing or not valid JSON gives an error naming the
-// line and column of the fault.
-bool ReadJsonFile(const std::string& path, nlohmann::json& out, ContentError& err);
+// Limits no file of ours comes near (the largest prefab is a quarter of a megabyte and nests 16
+// deep); past them a file is refused at once rather than read into memory or recursed through.
+constexpr std::size_t kMaxContentFileBytes = 16u << 20;
+constexpr int kMaxJsonDepth = 64;
+
+// Reads and parses a JSON file. A file that is missing, not a regular file, larger than
+// `maxBytes`, not valid JSON, nested deeper than kMaxJsonDepth or holding a number no double can
+// hold gives an error (naming the line and column of a fault in the text); nothing is thrown.
+bool ReadJsonFile(const std::string& path, nlohmann::json& out, ContentError& err,
+                  std::size_t maxBytes = kMaxContentFileBytes);
 bool ParseJsonText(std::string_view text, const std::string& file, nlohmann::json& out, ContentError& err);
 
 }  // namespace ash

@@ -2,12 +2,28 @@
 
 #include <filesystem>
 
+#include "engine/core/JsonNumber.h"
+
 namespace ash {
 
 namespace {
 
 // Prefabs inside prefabs deeper than this are taken for a cycle.
 constexpr int kMaxPrefabDepth = 16;
+// Objects inside objects (children and prefabs together), and the objects one expansion may make:
+// our deepest tree nests about ten objects and the largest has a few hundred; past these a tree is
+// refused before the recursion can exhaust the stack or the copies the memory.
+constexpr int kMaxObjectDepth = 64;
+constexpr std::size_t kMaxTreeObjects = 5000;
+
+// Counts a level of object nesting for as long as it lives.
+struct Nesting {
+    explicit Nesting(int& n) : n(n) { ++n; }
+    ~Nesting() { --n; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& n;
+};
 
 std::string ChildPath(const std::string& path, const std::string& name) {
     return path.empty() ? name : path + "/" + name;
@@ -61,7 +77,7 @@ bool PrefabLibrary::CheckNode(const nlohmann::json& node, const std::string& fil
         if (k == "name" || k == "tag" || k == "prefab") {
             if (!v.is_string()) return Fail(err, file, path, "\"" + k + "\" must be a text");
         } else if (k == "layer") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+            if (long long layer = 0; !JsonToInteger(v, 0, 31, layer))
                 return Fail(err, file, path, "\"layer\" must be an integer from 0 to 31");
         } else if (k == "active" || k == "remove") {
             if (!v.is_boolean()) return Fail(err, file, path, "\"" + k + "\" must be true or false");
@@ -72,7 +88,8 @@ bool PrefabLibrary::CheckNode(const nlohmann::json& node, const std::string& fil
                     return Fail(err, file, path, "unknown transform entry \"" + t.key() + "\"");
                 const auto& a = t.value();
                 bool ok = a.is_array() && a.size() == 3;
-                for (size_t i = 0; ok && i < 3; ++i) ok = a[i].is_number();
+                float unused = 0;
+                for (size_t i = 0; ok && i < 3; ++i) ok = JsonToFloat(a[i], unused);
                 if (!ok) return Fail(err, file, path, "transform \"" + t.key() + "\" must be a list of 3 numbers");
             }
         } else if (k == "components") {
@@ -92,8 +109,15 @@ bool PrefabLibrary::CheckNode(const nlohmann::json& node, const std::string& fil
 
 bool PrefabLibrary::Expand(const nlohmann::json& node, const std::string& file, const std::string& path,
                            nlohmann::json& out, ContentError& err, int depth) {
+    if (nesting_ == 0) treeObjects_ = 0;
+    Nesting nested(nesting_);
     if (!CheckNode(node, file, path, err)) return false;
     if (depth > kMaxPrefabDepth) return Fail(err, file, path, "prefabs nest too deep (a prefab that contains itself?)");
+    if (nesting_ > kMaxObjectDepth)
+        return Fail(err, file, path, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
+    ++objectsExpanded_;
+    if (++treeObjects_ > kMaxTreeObjects)
+        return Fail(err, file, path, "the tree holds more than " + std::to_string(kMaxTreeObjects) + " objects");
 
     if (node.contains("prefab")) {
         std::string name = node["prefab"].get<std::string>();
@@ -144,6 +168,10 @@ bool PrefabLibrary::Expand(const nlohmann::json& node, const std::string& file, 
 
 bool PrefabLibrary::Merge(nlohmann::json& base, const nlohmann::json& over, const std::string& file,
                           const std::string& path, ContentError& err, int depth) {
+    if (nesting_ == 0) treeObjects_ = 0;
+    Nesting nested(nesting_);
+    if (nesting_ > kMaxObjectDepth)
+        return Fail(err, file, path, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
     for (const char* k : {"name", "tag", "layer", "active"})
         if (over.contains(k)) base[k] = over[k];
     if (over.contains("transform")) {

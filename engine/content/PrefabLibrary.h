@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
         return CheckNode(over, file, path, err) && Merge(base, over, file, path, err, 0);
     }
 
+    // Objects expanded so far, over every call: what a caller building many trees counts against
+    // a budget of its own.
+    std::size_t objectsExpanded() const { return objectsExpanded_; }
+
     // Forgets every cached file (content changed on disk).
     void Clear() { cache_.clear(); }
 
@@ -54,6 +59,9 @@ private:
     bool CheckNode(const nlohmann::json& node, const std::string& file, const std::string& path, ContentError& err);
 
     std::string folder_;
+    int nesting_ = 0;               // objects being expanded inside one another just now
+    std::size_t treeObjects_ = 0;   // objects made by the outermost expansion running
+    std::size_t objectsExpanded_ = 0;
     std::unordered_map<std::string, nlohmann::json> cache_;
 };
 

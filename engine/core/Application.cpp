@@ -19,6 +19,8 @@ struct Paths {
     std::string data, config, state;
     bool quit = false;
     std::function<bool(const std::string&)> opener;
+    std::function<bool(bool)> fullscreenSetter;
+    bool fullscreen = false;
 };
 
 Paths& P() {
@@ -116,6 +118,20 @@ bool Application::OpenURL(const std::string& url) {
 }
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { P().opener = std::move(opener); }
+
+bool Application::SetFullscreen(bool on) {
+    // Headless runs and tests have no window: the wish is kept, so the setting still reads back.
+    if (P().fullscreenSetter && !P().fullscreenSetter(on)) return false;
+    P().fullscreen = on;
+    return true;
+}
+
+bool Application::fullscreen() { return P().fullscreen; }
+
+void Application::SetFullscreenSetter(std::function<bool(bool)> setter, bool current) {
+    P().fullscreenSetter = std::move(setter);
+    P().fullscreen = current;
+}
 
 std::string Application::version() { return ASHFALLOW_VERSION; }
 

@@ -29,6 +29,13 @@ public:
     // The platform layer supplies the opener (the window's SDL_OpenURL); without one the request is logged.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
+    // The window filling the screen (true) or windowed; false when the window refused. Without a
+    // window the wish is only remembered.
+    static bool SetFullscreen(bool on);
+    static bool fullscreen();
+    // The platform layer supplies the window's switch and its state at opening.
+    static void SetFullscreenSetter(std::function<bool(bool)> setter, bool current);
+
     static std::string version();
 };
 

@@ -10,6 +10,7 @@ namespace {
 struct LogState {
     std::FILE* file = nullptr;
     bool verbose = false;
+    bool toStderr = false;  // the log file could not be opened: its lines go to stderr instead
     int nextSink = 1;
     std::map<int, Debug::Sink> sinks;
 };
@@ -28,7 +29,7 @@ void Debug::Log(std::string_view line) {
         std::fputc('\n', s.file);
         std::fflush(s.file);
     }
-    if (s.verbose) {
+    if (s.verbose || s.toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
@@ -38,8 +39,9 @@ void Debug::Log(std::string_view line) {
 bool Debug::OpenFile(const std::string& path) {
     CloseFile();
     State().file = std::fopen(path.c_str(), "a");
+    State().toStderr = !State().file;
     if (!State().file) {
-        std::fprintf(stderr, "cannot open log file %s\n", path.c_str());
+        std::fprintf(stderr, "cannot open log file %s: the log goes to stderr\n", path.c_str());
         return false;
     }
     return true;
@@ -48,6 +50,7 @@ bool Debug::OpenFile(const std::string& path) {
 void Debug::CloseFile() {
     if (State().file) std::fclose(State().file);
     State().file = nullptr;
+    State().toStderr = false;
 }
 
 void Debug::SetVerbose(bool verbose) { State().verbose = verbose; }

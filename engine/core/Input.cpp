@@ -28,6 +28,15 @@ State& S() {
     return s;
 }
 
+std::function<void(const InputFeedEvent&)>& Observer() {
+    static std::function<void(const InputFeedEvent&)> o;
+    return o;
+}
+
+void Tell(const InputFeedEvent& e) {
+    if (Observer()) Observer()(e);
+}
+
 }  // namespace
 
 bool Input::GetKey(const std::string& key) { return S().held.count(key) > 0; }
@@ -54,27 +63,35 @@ bool Input::stickOverride(Vector2& axes) {
 
 void Input::KeyEvent(const std::string& key, bool down) {
     (down ? S().pendingDown : S().pendingUp).insert(key);
+    Tell({InputFeedEvent::Key, key, down});
 }
 
-void Input::PointerMoved(Vector2 p) { S().pendingMouse = p; }
+void Input::PointerMoved(Vector2 p) {
+    S().pendingMouse = p;
+    Tell({InputFeedEvent::PointerMove, {}, false, 0, TouchPhase::Moved, p});
+}
 
 void Input::PointerButton(int b, bool down, Vector2 p) {
     if (b < 0 || b >= 3) return;
     S().pendingMouse = p;
     (down ? S().pendingButtonDown : S().pendingButtonUp)[b] = true;
+    Tell({InputFeedEvent::PointerButton, {}, down, b, TouchPhase::Began, p});
 }
 
 void Input::TouchEvent(int fingerId, TouchPhase phase, Vector2 position) {
     S().pendingTouches.push_back(Touch{fingerId, position, {}, phase});
+    Tell({InputFeedEvent::Touch, {}, false, fingerId, phase, position});
 }
 
 void Input::SetStickOverride(bool active, Vector2 axes) {
     S().stick = active;
     S().stickAxes = axes;
+    Tell({InputFeedEvent::Stick, {}, active, 0, TouchPhase::Began, active ? axes : Vector2{}});
 }
 
 Vector2 Input::padStick() { return S().padStick; }
 void Input::SetPadStick(Vector2 axes) { S().padStick = axes; }
+void Input::SetFeedObserver(std::function<void(const InputFeedEvent&)> observer) { Observer() = std::move(observer); }
 
 void Input::SetScreenSize(int width, int height) {
     S().width = width;

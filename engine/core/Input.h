@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ struct Touch {
     Vector2 position;  // window pixels from the bottom left
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+};
+
+// One event handed to the feeding side of Input, as a recorder of the input feed sees it.
+struct InputFeedEvent {
+    enum Kind { Key, PointerMove, PointerButton, Touch, Stick } kind = Key;
+    std::string key;        // Key: lower-case name
+    bool down = false;      // Key, PointerButton: pressed; Stick: held (false lets go)
+    int id = 0;             // PointerButton: button; Touch: finger id
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 value;          // window pixels (pointer, touch) or stick axes
 };
 
 // Input state of the current frame. The platform layer (SDL window, or the replay of an input file)
@@ -49,6 +60,9 @@ public:
     static void TouchEvent(int fingerId, TouchPhase phase, Vector2 position);
     static void SetStickOverride(bool active, Vector2 axes = {});
     static void SetPadStick(Vector2 axes);
+    // Sees every event fed above, whoever feeds it (the window, a replay, the automatic player);
+    // an empty function stops watching.
+    static void SetFeedObserver(std::function<void(const InputFeedEvent&)> observer);
     // Window size in pixels, for converting reference positions.
     static void SetScreenSize(int width, int height);
     static int screenWidth();

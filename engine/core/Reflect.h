@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/math/Color.h"
@@ -44,7 +45,7 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
     static constexpr const char* name = "int";
     static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
         if (!j.is_number_integer()) return (err = "expected an integer", false);
-        v = j.get<V>();
+        if (!JsonToInteger(j, v)) return (err = "the integer is out of range", false);
         return true;
     }
     static nlohmann::json Write(V v) { return v; }
@@ -55,7 +56,13 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static constexpr const char* name = "float";
     static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
         if (!j.is_number()) return (err = "expected a number", false);
-        v = j.get<V>();
+        if constexpr (std::is_same_v<V, float>) {
+            if (!JsonToFloat(j, v)) return (err = "the number is out of range", false);
+        } else {
+            double d = 0;
+            if (!JsonToDouble(j, d)) return (err = "the number is out of range", false);
+            v = static_cast<V>(d);
+        }
         return true;
     }
     static nlohmann::json Write(V v) { return v; }
@@ -66,8 +73,10 @@ template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
     static constexpr const char* name = "enum";
     static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
+        int n = 0;
         if (!j.is_number_integer()) return (err = "expected an integer", false);
-        v = static_cast<V>(j.get<int>());
+        if (!JsonToInteger(j, n)) return (err = "the integer is out of range", false);
+        v = static_cast<V>(n);
         return true;
     }
     static nlohmann::json Write(V v) { return static_cast<int>(v); }

@@ -1,5 +1,6 @@
 #include "engine/core/TypeInfo.h"
 
+#include "engine/core/JsonNumber.h"
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -59,11 +60,10 @@ bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err) {
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) {
-            err = "expected a list of " + std::to_string(n) + " numbers";
+        if (!JsonToFloat(j[static_cast<size_t>(i)], out[i])) {
+            err = "expected a list of " + std::to_string(n) + " numbers (finite, within a float's range)";
             return false;
         }
-        out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return true;
 }

@@ -125,6 +125,7 @@ void NavMeshAgent::FixedUpdate() {
         currentSpeed_ = 0.0f;
         desiredVelocity_ = Vector3::zero();
         if (driving_) Halt();
+        Hold(dt);
         return;
     }
     const float maxSpeed = NonNegative(speed, 0.0f);
@@ -137,6 +138,7 @@ void NavMeshAgent::FixedUpdate() {
         currentSpeed_ = 0.0f;
         desiredVelocity_ = Vector3::zero();
         if (driving_) Halt();
+        Hold(dt);
         return;
     }
     float want = maxSpeed;
@@ -172,6 +174,18 @@ void NavMeshAgent::Drive(const Vector3& v, float dt) {
         else
             t->SetRotation(q);
     }
+}
+
+void NavMeshAgent::Hold(float dt) {
+    // A character's capsule is frictionless, so a body the agent stands still would slide on
+    // after any push (a door leaf, another character): it brakes at the agent's acceleration.
+    Rigidbody* rb = gameObject()->GetComponent<Rigidbody>();
+    if (!rb || rb->isKinematic() || !(dt > 0.0f)) return;
+    const Vector3 v = rb->velocity();
+    const float flat = std::sqrt(v.x * v.x + v.z * v.z);
+    if (flat <= 0.0f) return;
+    const float slower = std::max(0.0f, flat - NonNegative(acceleration, 0.0f) * dt) / flat;
+    rb->SetVelocity(Vector3(v.x * slower, v.y, v.z * slower));
 }
 
 void NavMeshAgent::Halt() {

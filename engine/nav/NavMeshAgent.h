@@ -16,7 +16,7 @@ class NavMeshAgent final : public Component {
 public:
     float speed = 3.5f;             // m/s at full walk
     float angularSpeed = 120.0f;    // degrees per second, when updateRotation is on
-    float acceleration = 8.0f;      // m/s² up to speed and down to a stop
+    float acceleration = 8.0f;      // m/s² up to speed and down to a stop (also after a push)
     float stoppingDistance = 0.0f;  // metres short of the destination where it stops
     // Size of the character, metres. Kept for content and for the game to read: what collides is
     // the body's capsule, and the mesh is eroded by the surface's agent radius.
@@ -63,6 +63,8 @@ private:
     void AdvanceCorners(const Vector3& pos, float reach);
     void Drive(const Vector3& horizontalVelocity, float dt);
     void Halt();
+    // Brakes the body's horizontal velocity at `acceleration` while the agent does not move it.
+    void Hold(float dt);
 
     NavMeshPath path_;
     size_t corner_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/physics/HingeJoint.h"
 
+#include "engine/core/JsonNumber.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -13,7 +14,7 @@ bool ReadFloatKey(const nlohmann::json& j, const char* key, float& v, std::strin
     auto it = j.find(key);
     if (it == j.end()) return true;
     if (!it->is_number()) return (err = std::string(key) + ": expected a number", false);
-    v = it->get<float>();
+    if (!JsonToFloat(*it, v)) return (err = std::string(key) + ": the number is out of range", false);
     return true;
 }
 

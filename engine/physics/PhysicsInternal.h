@@ -116,6 +116,9 @@ struct BodyState {
     size_t listIndex = 0;
     Node node;
     btCompoundShape compound{true, 4};
+    // The step count when the body last joined the world: rebuilt again before the next step,
+    // nothing near it can have fallen asleep on its old shape.
+    uint64_t joinedAtStep = UINT64_MAX;
     btSphereShape placeholder{0.05f};
     btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the object frame
     std::vector<ColliderState*> triggers;
@@ -140,6 +143,7 @@ struct PhysicsWorld::Impl {
     std::vector<HingeState*> hinges;
     ContactTracker contacts;
     BodyState* deferred = nullptr;  // a body whose rebuild waits until all its colliders joined
+    uint64_t steps = 0;             // fixed steps run
 
     ~Impl();
 };

@@ -411,7 +411,10 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
             h->constraint.reset();
         }
     if (body->isInWorld()) {
-        WakeAround(im.world, body);
+        // A character's parts join its body one by one as they wake: only the first rebuild after
+        // a step can leave something hanging, and waking a crowd around every part cost the
+        // square of its size.
+        if (bs.joinedAtStep != im.steps) WakeAround(im.world, body);
         im.world.removeRigidBody(body);
     }
     while (bs.compound.getNumChildShapes() > 0) bs.compound.removeChildShapeByIndex(bs.compound.getNumChildShapes() - 1);
@@ -478,8 +481,13 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
     body->setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1));
     body->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1));
     if (!bs.node.parts.empty()) {
+        // Bullet keeps one friction per body. The lowest of the parts' wins: a character is a
+        // frictionless capsule (its controller sets its speed every step) carrying limb and torso
+        // boxes, and floor friction on the whole body would take 0.12 m/s off it every step.
         ColliderState* first = bs.node.parts.front();
-        body->setFriction(first->collider->friction());
+        float friction = first->collider->friction();
+        for (ColliderState* part : bs.node.parts) friction = std::min(friction, part->collider->friction());
+        body->setFriction(friction);
         body->setRestitution(first->collider->bounciness());
         // Continuous collision for small fast things (a thrown can), sized to the smallest part.
         btVector3 mn, mx;
@@ -494,6 +502,7 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
     if (bs.node.parts.empty()) mask = 0;
     body->setFlags(rb.useGravity_ ? 0 : BT_DISABLE_WORLD_GRAVITY);
     im.world.addRigidBody(body, group, mask);
+    bs.joinedAtStep = im.steps;
     body->setGravity(rb.useGravity_ ? ToBt(gravity_) : btVector3(0, 0, 0));
     if (kinematic) body->setActivationState(DISABLE_DEACTIVATION);
     else if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
@@ -793,6 +802,7 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& im = *impl_;
     SyncFromTransforms();
     im.world.stepSimulation(dt, 0, dt);
+    ++im.steps;
     KeepHingeLimits();
     WriteBack();
     im.contacts.Gather(im.world, im.dispatcher);

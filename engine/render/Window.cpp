@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -111,14 +112,15 @@ bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
-void Window::SetFullscreen(bool on) {
-    if (on == fullscreen()) return;
+bool Window::SetFullscreen(bool on) {
+    if (on == fullscreen()) return true;
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Debug::Log(std::string("Window: fullscreen cannot be switched (") + SDL_GetError() + ")");
-        return;
+        return false;
     }
     Debug::Log(on ? "Window: fullscreen" : "Window: windowed");
     UpdateSize();
+    return true;
 }
 
 void Window::WindowedSize(int& width, int& height) const {
@@ -154,8 +156,9 @@ bool Window::PumpEvents() {
                 const SDL_Keycode k = e.key.keysym.sym;
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
-                    if (!e.key.repeat) SetFullscreen(!fullscreen());
-                    break;  // the switch is the window's; the game does not see the key
+                    // The application's switch, the pause menu's too: it calls back SetFullscreen.
+                    if (!e.key.repeat) Application::SetFullscreen(!Application::fullscreen());
+                    break;  // the game does not see the key
                 }
                 if (!e.key.repeat) Input::KeyEvent(KeyName(k), true);
                 break;

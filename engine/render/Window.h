@@ -49,10 +49,12 @@ public:
     int pictureHeight() const { return picH_; }
 
     bool fullscreen() const;
-    void SetFullscreen(bool on);
     // The window's size in screen units when it is not fullscreen (what a next start restores).
     void WindowedSize(int& width, int& height) const;
     void Resize(int width, int height);
+
+    // Fills the screen (desktop resolution) or returns to the window; false when SDL refuses.
+    bool SetFullscreen(bool on);
 
     // Opens an address in the browser through the desktop (no shell).
     static bool OpenURL(const std::string& url);

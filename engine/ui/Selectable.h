@@ -18,7 +18,7 @@ public:
     Color normalColor = Color::white();
     Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
     Color disabledColor = Color(0.78f, 0.78f, 0.78f, 0.5f);
-    // The control chosen by keys or a gamepad's d-pad (MenuNavigator) shows brighter.
+    // The control chosen by keys or a gamepad's d-pad (the menus' frame) shows brighter.
     bool highlighted = false;
     Color highlightedColor = Color(1.6f, 1.6f, 1.6f, 1);
 

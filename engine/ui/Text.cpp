@@ -42,29 +42,56 @@ TextSettings Text::Settings(const Rect& rect, float ppu, int size) const {
     return s;
 }
 
+float& Text::sizeScaleRef() {
+    static float scale = 1.0f;
+    return scale;
+}
+
+void Text::SetSizeScale(float scale) { sizeScaleRef() = std::clamp(scale, 0.5f, 2.0f); }
+
+float Text::sizeScale() { return sizeScaleRef(); }
+
+int Text::FitSize(const Rect& rect, float ppu, int lo, int hi, float tallness) const {
+    // The largest size from lo to hi whose whole text fits the rectangle, `tallness` times its
+    // height (lo when none does).
+    FontLibrary& fonts = FontLibrary::Get();
+    int size = lo;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        TextSettings s = Settings(rect, ppu, mid);
+        s.truncate = false;
+        TextLayout l = fonts.Layout(text, s);
+        bool fits = l.size.y <= rect.height * tallness + 0.5f && (s.wrap || l.size.x <= rect.width + 0.5f);
+        if (fits) size = mid, lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return size;
+}
+
 const TextLayout& Text::LayoutFor(const Rect& rect, float ppu) {
-    CacheKey k{text, rect, ppu, lineSpacing, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
+    const float scale = sizeScale();
+    CacheKey k{text, rect, ppu * scale, lineSpacing, fontSize, static_cast<int>(fontStyle), static_cast<int>(alignment),
                static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow), resizeTextMinSize, resizeTextMaxSize,
                supportRichText, resizeTextForBestFit, color};
     if (cached_ && k == cacheKey_) return cache_;
     FontLibrary& fonts = FontLibrary::Get();
     int size = fontSize;
+    auto scaled = [scale](int v) { return std::max(1, static_cast<int>(static_cast<float>(v) * scale + 0.5f)); };
+    // Larger text grows as far as the rectangle's width holds it; labels may stand out of their
+    // height by the growth (they are laid out one line high). Nothing shrinks below its own size.
+    int ownSize = fontSize;
     if (resizeTextForBestFit) {
-        // The largest size whose whole text fits the rectangle.
         int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize)), hi = std::max(resizeTextMinSize, resizeTextMaxSize);
-        size = lo;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            TextSettings s = Settings(rect, ppu, mid);
-            s.truncate = false;
-            TextLayout l = fonts.Layout(text, s);
-            bool fits = l.size.y <= rect.height + 0.5f && (s.wrap || l.size.x <= rect.width + 0.5f);
-            if (fits) size = mid, lo = mid + 1;
-            else hi = mid - 1;
-        }
+        ownSize = FitSize(rect, ppu, lo, hi);
+        // Best-fit texts (button captions) stay inside their rectangles.
+        size = scale > 1.0f ? FitSize(rect, ppu, ownSize, scaled(ownSize)) : ownSize;
+    } else if (scale > 1.0f) {
+        size = FitSize(rect, ppu, fontSize, scaled(fontSize), scale);
     }
     usedSize_ = size;
-    cache_ = fonts.Layout(text, Settings(rect, ppu, size));
+    TextSettings settings = Settings(rect, ppu, size);
+    if (size > ownSize) settings.truncate = false;
+    cache_ = fonts.Layout(text, settings);
     cacheKey_ = std::move(k);
     cached_ = true;
     return cache_;

@@ -27,6 +27,12 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
+    // The whole interface's text size factor (the larger-text setting, 1 to 1.5): each text grows
+    // by it as far as its rectangle's width holds the grown text (standing out of its height by
+    // at most the same factor), and never shrinks below its own size.
+    static void SetSizeScale(float scale);
+    static float sizeScale();
+
     // Size of the whole text laid out in the current rectangle's width (canvas units).
     Vector2 preferredSize();
     // The font size used by the last draw (best fit picks one).
@@ -36,6 +42,8 @@ public:
 private:
     TextSettings Settings(const Rect& rect, float pixelsPerUnit, int size) const;
     const TextLayout& LayoutFor(const Rect& rect, float pixelsPerUnit);
+    int FitSize(const Rect& rect, float pixelsPerUnit, int lo, int hi, float tallness = 1.0f) const;
+    static float& sizeScaleRef();
     int usedSize_ = 0;
     // What cache_ was laid out for.
     struct CacheKey {

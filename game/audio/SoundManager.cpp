@@ -98,9 +98,15 @@ void SoundManager::RandomizeSfx(float volMultiplier, const Clips& clips) {
 
 void SoundManager::PlayMusic(float volMultiplier, const ash::AudioClipPtr& clip) {
     if (!musicSource) return;
+    musicFactor_ = volMultiplier;
     musicSource->SetVolume(masterMusicVolume * volMultiplier);
     musicSource->SetClip(clip);
     musicSource->Play();
+}
+
+void SoundManager::SetMasterMusicVolume(float volume) {
+    masterMusicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (musicSource) musicSource->SetVolume(masterMusicVolume * musicFactor_);
 }
 
 void SoundManager::FadeOut(ash::AudioSource* audioSource, float fadeTime, float soundVolume) {

@@ -54,6 +54,9 @@ public:
     // which a faded-out source gets back once stopped.
     void FadeOut(ash::AudioSource* audioSource, float fadeTime, float soundVolume);
     void FadeIn(ash::AudioSource* audioSource, float fadeTime, float soundVolume);
+    // A new master music volume; the music playing follows it at once, at the factor it was
+    // started with.
+    void SetMasterMusicVolume(float volume);
     // The master volumes from the preference store.
     void LoadVolumes();
 
@@ -61,6 +64,7 @@ public:
     void OnDestroy() override;
 
 private:
+    float musicFactor_ = 1.0f;  // volMultiplier of the music playing
     ash::Routine FadeOutRoutine(ash::Ref<ash::AudioSource> audioSource, float fadeTime, float soundVolume);
     ash::Routine FadeInRoutine(ash::Ref<ash::AudioSource> audioSource, float fadeTime, float soundVolume);
     void FillEmptyBanks();

@@ -117,8 +117,10 @@ public:
     Obj reanimationTemplate;
     std::vector<Obj> gunshotParticles, pickUpObjTemplates, pickUpModelTemplates;
     Obj dialogMenuTemplate, colaTemplate, flashlightTemplate;
+    // Templates the low-performance setting makes cheaper (none: the blood and breakage effects),
+    // and the eight materials it swaps on them (see GameMenuHandler::LowPerformance).
     std::vector<Obj> lowPerformanceTemplates;
-    ash::MaterialPtr lowPerformanceMat;
+    std::vector<ash::MaterialPtr> lowPerformanceMat;  // eight: swapped by the low-performance setting
     Obj collectedCoinTemplate, greenTargetTemplate;
     // Sprite tables; one the scene leaves empty is the interface's own table of that name.
     std::vector<ash::SpritePtr> emojiSprites;

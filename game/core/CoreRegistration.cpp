@@ -13,6 +13,8 @@
 #include "game/persistence/LevelLoader.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/SaveFailedNotice.h"
 #include "game/world/WorldInstall.h"
 #include "game/zombies/ZombieScript.h"
 
@@ -29,7 +31,10 @@ void RegisterCoreComponents() {
     ash::TypeOf<SoundManager>();
     ash::TypeOf<LevelLoader>();
     ash::TypeOf<GameMenuHandler>();
+    ash::TypeOf<LocalizedText>();
     ash::TypeOf<InterstitialAdsManager>();
+    ash::TypeOf<SaveFailedNotice>();
+    SaveFailedNotice::Install();
     // The levels' prefabs name the people's, zombies' and world objects' types too.
     InstallHumans();
     InstallZombies();

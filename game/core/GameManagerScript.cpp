@@ -455,11 +455,11 @@ void GameManagerScript::Update() {
 
 std::optional<SaveClass> GameManagerScript::SaveGameFile() const { return store_.SaveGameFile(); }
 
-void GameManagerScript::SaveGame(std::string_view personage) {
+bool GameManagerScript::SaveGame(std::string_view personage) {
     PersonageEquipment eq;
     if (PlayerScript* ps = ControlledPlayer()) eq = EquipmentOf(*ps);
     SaveProgress progress{level, coins, score, noAds, isAlcohol, FBLiked, zombiesKilled};
-    store_.SaveGame(personage, progress, eq);
+    return store_.SaveGame(personage, progress, eq);
 }
 
 void GameManagerScript::SaveGameWithSaveClass(const SaveClass& save) const { store_.SaveGameWithSaveClass(save); }

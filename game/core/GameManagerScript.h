@@ -102,7 +102,8 @@ public:
 
     // Save operations.
     std::optional<SaveClass> SaveGameFile() const;
-    void SaveGame(std::string_view personage);
+    // False when the record could not be written (the failure is logged and told to the player).
+    bool SaveGame(std::string_view personage);
     void SaveGameWithSaveClass(const SaveClass& save) const;
     void DeleteSave() const;
     void SetPersonageEquipment(const SaveClass& save);

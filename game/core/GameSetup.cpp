@@ -137,7 +137,8 @@ bool BuildMissingLevelScene(int level) {
             if (auto* button = t->gameObject()->GetComponent<ash::Button>()) button->onClick.AddListener(std::move(fn));
     };
     setText("Panel/Title", Txt("UI/LevelNum", level));
-    setText("Panel/Text", Txt("UI/LevelNotBuilt", level));
+    // The panel promises the progress is waiting only when the level's completion was saved.
+    setText("Panel/Text", SaveStore::lastWriteFailed() ? Txt("UI/LevelNotBuiltUnsaved", level) : Txt("UI/LevelNotBuilt", level));
     setText("Panel/QuitButton/Text", Txt("UI/Quit"));
     const int back = PlayableLevelBefore(level);
     if (ash::Transform* b = canvas->transform()->Find("Panel/BackButton")) {

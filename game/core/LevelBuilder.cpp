@@ -140,6 +140,11 @@ std::vector<Region> Regions(const LevelData& level, bool (*wanted)(CellKind)) {
     return out;
 }
 
+// Objects one level may build, kit roots (the canvas alone is some 350) and prefab instances
+// included: our levels build well under a thousand. A level file can name prefabs inside prefabs
+// in its entities and story objects, so this is what bounds its cost, not the file's size.
+constexpr size_t kMaxLevelObjects = 5000;
+
 bool IsDoorLike(CellKind k) { return k == CellKind::kDoor || k == CellKind::kExit || k == CellKind::kElevator; }
 bool IsFurniture(CellKind k) { return k == CellKind::kFurniture; }
 
@@ -246,6 +251,12 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         return false;
     }
     const std::string& file = level.file;
+    const size_t objectsBefore = prefabs.objectsExpanded();
+    auto overBudget = [&](const std::string& where) {
+        if (prefabs.objectsExpanded() - objectsBefore <= kMaxLevelObjects) return false;
+        err = ContentError{file, where, "the level builds more than " + std::to_string(kMaxLevelObjects) + " objects"};
+        return true;
+    };
 
     // The kit's roots, with the light mode's and the level's overrides.
     std::vector<json> roots;
@@ -264,10 +275,10 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 if (r.value("name", "") == name) target = &r;
             if (!target) {
                 json tree;
-                if (!prefabs.Expand(o, from, name, tree, err)) return false;
+                if (!prefabs.Expand(o, from, name, tree, err) || overBudget(name)) return false;
                 tree["$scope"] = true;
                 roots.push_back(std::move(tree));
-            } else if (!prefabs.Override(*target, o, from, name, err)) {
+            } else if (!prefabs.Override(*target, o, from, name, err) || overBudget(name)) {
                 return false;
             }
         }
@@ -293,7 +304,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         json ref = extra.is_object() ? extra : json::object();
         ref["prefab"] = prefab;
         if (!name.empty()) ref["name"] = name;
-        if (!prefabs.Expand(ref, file, where, out, err)) return false;
+        if (!prefabs.Expand(ref, file, where, out, err) || overBudget(where)) return false;
         out["$scope"] = true;
         return true;
     };
@@ -458,7 +469,9 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     }
     for (const auto& s2 : level.story) {
         json tree;
-        if (!prefabs.Expand(s2, file, s2.value("name", std::string()), tree, err)) return false;
+        if (!prefabs.Expand(s2, file, s2.value("name", std::string()), tree, err) ||
+            overBudget(s2.value("name", std::string())))
+            return false;
         tree["$scope"] = true;
         roots.push_back(std::move(tree));
     }

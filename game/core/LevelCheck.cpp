@@ -215,11 +215,13 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
         for (int c = 0; c < level.width(); ++c) {
             CellKind k = level.Cell(c, r).kind;
             if (k == CellKind::kSurvivor) ++survivors;
-            if (k == CellKind::kExit || k == CellKind::kElevator) exits.emplace_back(c, r);
+            // Only the exit door ends a level: no elevator takes the survivors to the next one yet,
+            // so a level whose one way out is an elevator could not be won.
+            if (k == CellKind::kExit) exits.emplace_back(c, r);
         }
     if (start.col < 0) add("map", "no survivor starts on the map");
     if (level.twoPlayers && survivors < 2) add("map", "a two-survivor level needs two survivor starts");
-    if (exits.empty()) add("map", "no way out: the map has no exit door and no elevator");
+    if (exits.empty()) add("map", "no way out: the map has no exit door (an elevator does not end a level)");
 
     LevelCameraPose cam = FrameLevel(level, kit);
     if (!cam.fits)
@@ -227,7 +229,9 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
                        ") does not fit the portrait camera: it would stand " + Metres(cam.height) +
                        " high, at most " + Metres(kit.cameraMaxHeight) + " is allowed");
 
-    if (start.col < 0) return errors;
+    // A map the camera cannot frame is refused whatever else holds: the walk over it is not worth its
+    // cost.
+    if (start.col < 0 || !cam.fits) return errors;
 
     // Walk from the start over the walk grid.
     WalkGrid g = BuildWalkGrid(level, kit);

@@ -1,8 +1,9 @@
 #include "game/core/LevelFile.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "engine/core/FileRead.h"
+#include "engine/core/JsonNumber.h"
 
 namespace game {
 
@@ -13,6 +14,12 @@ namespace {
 bool Fail(ContentError& err, const std::string& file, std::string where, std::string problem) {
     err = ContentError{file, std::move(where), std::move(problem)};
     return false;
+}
+
+constexpr const char* kDegreesProblem = "\"rotation\" must be degrees, from -360 to 360";
+
+bool ReadDegrees(const nlohmann::json& v, float& out) {
+    return JsonToFloat(v, out) && out >= -360.0f && out <= 360.0f;
 }
 
 bool KindFromName(const std::string& s, CellKind& k) {
@@ -52,11 +59,10 @@ bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char
                 if (!v.is_boolean()) return Fail(err, file, where, "\"locked\" must be true or false");
                 entry.locked = v.get<bool>();
             } else if (k == "strength" || k == "height") {
-                if (!v.is_number() || v.get<float>() < 0) return Fail(err, file, where, "\"" + k + "\" must be a number >= 0");
-                (k == "strength" ? entry.strength : entry.height) = v.get<float>();
+                float& value = k == "strength" ? entry.strength : entry.height;
+                if (!JsonToFloat(v, value) || value < 0) return Fail(err, file, where, "\"" + k + "\" must be a number >= 0");
             } else if (k == "rotation") {
-                if (!v.is_number()) return Fail(err, file, where, "\"rotation\" must be degrees");
-                entry.rotation = v.get<float>();
+                if (!ReadDegrees(v, entry.rotation)) return Fail(err, file, where, kDegreesProblem);
             } else {
                 return Fail(err, file, where, "unknown entry \"" + k + "\"");
             }
@@ -75,17 +81,14 @@ bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char
 bool ReadNumber(const nlohmann::json& j, const char* key, float& out, const std::string& file, const std::string& where,
                 ContentError& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) return Fail(err, file, where, std::string("\"") + key + "\" must be a number");
-    out = j[key].get<float>();
+    if (!JsonToFloat(j[key], out)) return Fail(err, file, where, std::string("\"") + key + "\" must be a number");
     return true;
 }
 
 bool ReadText(const std::string& path, std::string& text, ContentError& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(err, path, "", "file not found or not readable");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    std::string error;
+    if (!ReadRegularFile(path, kMaxLevelFileBytes, text, error))
+        return Fail(err, path, "", error == "file not found" ? "file not found or not readable" : error);
     return true;
 }
 
@@ -192,6 +195,9 @@ bool ReadLevelFile(const std::string& path, const LevelKit& kit, LevelData& leve
 bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, LevelData& level, ContentError& err) {
     level = LevelData{};
     level.file = file;
+    if (text.size() > kMaxLevelFileBytes)
+        return Fail(err, file, "", "too large (" + std::to_string(text.size()) + " bytes, at most " +
+                                       std::to_string(kMaxLevelFileBytes) + ")");
     level.text = std::move(text);
     nlohmann::json j;
     if (!ParseJsonText(level.text, file, j, err)) return false;
@@ -202,15 +208,16 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) return Fail(err, file, "(root)", "unknown entry \"" + it.key() + "\"");
 
+    long long number = 0;
     if (j.contains("level")) {
-        if (!j["level"].is_number_integer() || j["level"].get<int>() < 1)
-            return Fail(err, file, "level", "must be a level number from 1");
-        level.level = j["level"].get<int>();
+        if (!JsonToInteger(j["level"], 1, kMaxLevelNumber, number))
+            return Fail(err, file, "level", "must be a level number from 1 to " + std::to_string(kMaxLevelNumber));
+        level.level = static_cast<int>(number);
     }
     if (j.contains("lightMode")) {
-        if (!j["lightMode"].is_number_integer() || j["lightMode"].get<int>() < 0 || j["lightMode"].get<int>() > 2)
+        if (!JsonToInteger(j["lightMode"], 0, 2, number))
             return Fail(err, file, "lightMode", "must be 0 (lit), 1 (dark) or 2 (light back on)");
-        level.lightMode = j["lightMode"].get<int>();
+        level.lightMode = static_cast<int>(number);
     }
     if (j.contains("twoPlayers")) {
         if (!j["twoPlayers"].is_boolean()) return Fail(err, file, "twoPlayers", "must be true or false");
@@ -221,8 +228,14 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
 
     if (!j.contains("map") || !j["map"].is_array() || j["map"].empty())
         return Fail(err, file, "map", "a level needs a \"map\": a list of rows");
+    if (j["map"].size() > static_cast<size_t>(kMaxMapSide))
+        return Fail(err, file, "map", "has " + std::to_string(j["map"].size()) + " rows, at most " +
+                                          std::to_string(kMaxMapSide) + " are allowed");
     for (const auto& row : j["map"]) {
         if (!row.is_string()) return Fail(err, file, "map", "every row must be a text");
+        if (row.get_ref<const std::string&>().size() > static_cast<size_t>(kMaxMapSide))
+            return Fail(err, file, "map", "a row has " + std::to_string(row.get_ref<const std::string&>().size()) +
+                                              " cells, at most " + std::to_string(kMaxMapSide) + " are allowed");
         level.map.push_back(row.get<std::string>());
     }
     for (int r = 0; r < level.height(); ++r)
@@ -248,16 +261,20 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         }
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             return Fail(err, file, where, "a place is [column, row] or the name of a mark");
-        out = Vector2{v[0].get<float>(), v[1].get<float>()};
-        if (out.x < 0 || out.y < 0 || out.x > level.width() - 1 || out.y > level.height() - 1)
-            return Fail(err, file, where, "[" + std::to_string(int(out.x)) + ", " + std::to_string(int(out.y)) +
-                                              "] is outside the map");
+        if (!JsonToFloat(v[0], out.x) || !JsonToFloat(v[1], out.y) || out.x < 0 || out.y < 0 ||
+            out.x > level.width() - 1 || out.y > level.height() - 1)
+            return Fail(err, file, where, v.dump() + " is outside the map");
         return true;
     };
 
+    size_t entities = 0;
     for (const char* list : {"zombies", "humans", "pickups"}) {
         if (!j.contains(list)) continue;
         if (!j[list].is_array()) return Fail(err, file, list, "must be a list");
+        entities += j[list].size();
+        if (entities > static_cast<size_t>(kMaxLevelEntities))
+            return Fail(err, file, list, "zombies, humans and pickups number more than " +
+                                             std::to_string(kMaxLevelEntities) + " together");
         int index = 0;
         for (const auto& e : j[list]) {
             std::string where = std::string(list) + "[" + std::to_string(index) + "]";
@@ -278,10 +295,11 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
                 } else if (k == "at") {
                     if (!readCell(v, where + ".at", ent.cell)) return false;
                 } else if (k == "rotation") {
-                    if (!v.is_number()) return Fail(err, file, where, "\"rotation\" must be degrees");
-                    ent.rotation = v.get<float>();
+                    if (!ReadDegrees(v, ent.rotation)) return Fail(err, file, where, kDegreesProblem);
                 } else if (k == "waypoints") {
                     if (!v.is_array()) return Fail(err, file, where, "\"waypoints\" must be a list of places");
+                    if (v.size() > static_cast<size_t>(kMaxWaypoints))
+                        return Fail(err, file, where, "more than " + std::to_string(kMaxWaypoints) + " waypoints");
                     for (size_t w = 0; w < v.size(); ++w) {
                         Vector2 p;
                         if (!readCell(v[w], where + ".waypoints[" + std::to_string(w) + "]", p)) return false;
@@ -300,9 +318,13 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
             level.entities.push_back(std::move(ent));
         }
     }
+    size_t roots = 0;
     for (const char* list : {"scene", "story"}) {
         if (!j.contains(list)) continue;
         if (!j[list].is_array()) return Fail(err, file, list, "must be a list of objects");
+        roots += j[list].size();
+        if (roots > static_cast<size_t>(kMaxLevelRoots))
+            return Fail(err, file, list, "scene and story objects number more than " + std::to_string(kMaxLevelRoots));
         for (const auto& n : j[list]) {
             if (!n.is_object() || !n.contains("name") || !n["name"].is_string())
                 return Fail(err, file, list, "every object needs a \"name\"");

@@ -98,11 +98,22 @@ struct LevelData {
     std::string CellWhere(int col, int row) const;
 };
 
+// Limits far past any level we make (our maps are 24 cells wide and under 40 deep, with about ten
+// zombies, humans and pickups): level files are shared between players, and one past a limit is
+// refused at once, before it can cost much time or memory.
+constexpr std::size_t kMaxLevelFileBytes = 1u << 20;
+constexpr int kMaxMapSide = 256;         // map cells across and deep
+constexpr int kMaxLevelEntities = 256;   // zombies, humans and pickups together
+constexpr int kMaxWaypoints = 64;        // per entity
+constexpr int kMaxLevelRoots = 64;       // scene overrides and story objects together
+constexpr int kMaxLevelNumber = 110;
+
 bool ReadLevelKit(const std::string& path, LevelKit& kit, ash::ContentError& err);
 bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& kit, ash::ContentError& err);
 
-// Reads a level file: its structure, its legend and that every map character is in the legend.
-// Whether it can be played is the checker's business (LevelCheck.h).
+// Reads a level file: its structure, its legend, that every map character is in the legend and
+// that it keeps within the limits above. Whether it can be played is the checker's business
+// (LevelCheck.h).
 bool ReadLevelFile(const std::string& path, const LevelKit& kit, LevelData& level, ash::ContentError& err);
 bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, LevelData& level, ash::ContentError& err);
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/content/Content.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -83,6 +84,8 @@ const FightAssets& FightRecord::Assets() {
                 a.bloodPuddleTemplate = ah->bloodPuddleTemplate;
                 a.headShotParticle = ah->headShotParticle;
                 a.zombieTemplate = ah->zombieTemplate;
+                a.reanimationTemplate = ah->reanimationTemplate;
+                a.Z_AnimController = ah->Z_AnimController;
                 a.emojiSprites = ah->emojiSprites.size() < 4 ? ash::SpriteLibrary::EmojiSprites() : ah->emojiSprites;
                 a.deadCitizensMat = ah->deadCitizensMat.size() < 10 ? DefaultDeadCitizensMat() : ah->deadCitizensMat;
             }
@@ -101,6 +104,9 @@ const FightAssets& FightRecord::Assets() {
         a.bloodSplatterParticle = TemplateOf("BloodSplatter");
         a.bloodPuddleTemplate = TemplateOf("BloodPuddle");
         a.headShotParticle = TemplateOf("HeadShotParticle");
+        a.zombieTemplate = TemplateOf("Zombie");
+        a.reanimationTemplate = TemplateOf("Reanimation");
+        a.Z_AnimController = ash::AnimationLibrary::Controller("Z_AnimController");
         a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
         a.deadCitizensMat = DefaultDeadCitizensMat();
         contentFound_ = static_cast<bool>(a.headShotParticle);
@@ -120,12 +126,13 @@ void FightRecord::CheckRebake() {
     if (GameManagerScript* gm = GameManagerScript::instance()) gm->CheckRebake();
 }
 
-void FightRecord::ResetInfoMenu(const std::string&) {
-    // The menu handler knows only that a panel is open, not whose: an open panel closes, so it
-    // never shows a person who is gone.
+void FightRecord::ResetInfoMenu(const std::string& personName) {
+    // Only a panel showing this person closes: its portrait copy is named after the person.
     GameManagerScript* gm = GameManagerScript::instance();
     GameMenuHandler* gmh = gm ? gm->GMH.Get() : nullptr;
     if (!gmh || !gmh->infoMenuActive) return;
+    ash::GameObject* clone = gmh->clone.Get();
+    if (!clone || personName.empty() || clone->name.find(personName) == std::string::npos) return;
     ++infoMenuResets;
     gmh->ResetInfoMenu();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -23,6 +24,8 @@ struct FightAssets {
     ash::Ref<ash::GameObject> bloodPuddleTemplate;
     ash::Ref<ash::GameObject> headShotParticle;
     ash::Ref<ash::GameObject> zombieTemplate;  // the zombie a risen body copies
+    ash::Ref<ash::GameObject> reanimationTemplate;  // carries the ReanimationScript that turns a body
+    std::shared_ptr<const ash::RuntimeAnimatorController> Z_AnimController;  // a risen body's animator
     std::vector<ash::SpritePtr> emojiSprites;  // strong, middling, weak, bitten
     // Skin tints: [0] bitten, [1] [2] rising stages, [3] risen; [6] to [9] the same in light mode.
     std::vector<ash::MaterialPtr> deadCitizensMat;

@@ -137,10 +137,14 @@ ash::Routine HumanScript::FightingRoutine() {
     ash::Ref<ash::GameObject> arrow;
     if (steered) {
         record.SetPlayerAttacked(true);
-        if (host.UnlockingDoor()) {
+        // A grab cuts the exit sequence or the drink short: the controls come back for the fight
+        // and the survivor drops whatever it was playing.
+        if (host.UnlockingDoor() || host.DrinkingAlcohol()) {
             host.SetUnlockingDoor(false);
+            host.SetDrinkingAlcohol(false);
             host.SetDisableInput(false);
             host.SetButtonsActive(true);
+            if (ash::Animator* a = anim.Get()) a->Rebind();
         }
         ColaButtonDuringFight(true, false);
         arrow = record.AttackArrow();
@@ -186,6 +190,7 @@ ash::Routine HumanScript::FightingRoutine() {
                 lost = true;
                 if (steered) {
                     host.SetDisableInput(true);
+                    host.ReleaseStick();
                     host.SetButtonsActive(false);
                     if (ash::GameObject* a = arrow.Get()) a->SetActive(false);
                     record.SetPlayerAttacked(false);

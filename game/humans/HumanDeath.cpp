@@ -165,9 +165,9 @@ void HumanScript::DeathAnimDone() {
             ash::Debug::Log(name() + ": no pickup for the dropped " + std::string(ToName(weapon)));
         }
     }
-    // In the dark the carried light falls to the floor and keeps shining (a lighter goes out).
+    // In the dark the carried light falls to the floor, switched on or not (a lighter goes out).
     ash::GameObject* light = lightSource.Get();
-    if (ZombieWorld::Get().LightMode() > 0 && light && isLightSourceOn && light->activeInHierarchy()) {
+    if (ZombieWorld::Get().LightMode() > 0 && light && light->activeInHierarchy()) {
         light->transform()->SetParent(nullptr, true);
         if (!light->GetComponent<ash::Rigidbody>()) light->AddComponent<ash::Rigidbody>();
         if (light->name.find("Lighter") != std::string::npos)
@@ -210,9 +210,20 @@ ash::Routine HumanScript::Reanimation() {
     ash::Debug::Log(name() + " reanimated");
     if (auto* bar = healthBar.Get()) ash::Destroy(bar);
     FightRecord::Get().ResetInfoMenu(name());
-    ash::GameObject* obj = ash::GameObject::Create("Reanimation");
-    auto* r = obj->AddComponent<ReanimationScript>();
-    r->zombieTemplate = reanimationZombieTemplate ? reanimationZombieTemplate : FightRecord::Get().Assets().zombieTemplate;
+    const FightAssets& assets = FightRecord::Get().Assets();
+    ash::GameObject* tmpl = assets.reanimationTemplate.Get();
+    ReanimationScript* r = nullptr;
+    if (tmpl) {
+        ash::GameObject* obj = ash::Instantiate(*tmpl, ash::Vector3::zero(), ash::Quaternion::identity());
+        obj->SetActive(true);
+        r = obj->GetComponent<ReanimationScript>();
+        if (!r) ash::Destroy(obj);
+    }
+    if (!r) {
+        ash::Debug::Log(name() + ": no reanimation template with a ReanimationScript; the body stays a body");
+        co_return;
+    }
+    r->zombieTemplate = assets.zombieTemplate;
     r->lowPerformance = FightRecord::Get().LowPerformance();
     r->HumanToZombie(gameObject());
 }

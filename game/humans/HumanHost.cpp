@@ -7,14 +7,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/ui/FixedJoystick.h"
 #include "engine/ui/Image.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
@@ -79,6 +73,7 @@ const SoundManager::Clips* BankOf(SoundManager& sm, std::string_view name) {
         {"H_WalkMoccasinsSounds", &SoundManager::H_WalkMoccasinsSounds},
         {"H_RunMoccasinsSounds", &SoundManager::H_RunMoccasinsSounds},
         {"UISounds", &SoundManager::UISounds},
+        {"reanimationSounds", &SoundManager::reanimationSounds},
         {"doorSounds", &SoundManager::doorSounds},
         {"canSounds", &SoundManager::canSounds},
         {"miscSounds", &SoundManager::miscSounds},
@@ -99,6 +94,8 @@ bool HumanHost::ExitDoorOpened() const { return GM() ? GM()->exitDoorOpened : ex
 bool HumanHost::UnlockingDoor() const { return GM() ? GM()->unlockingDoor : unlockingDoor; }
 void HumanHost::SetUnlockingDoor(bool on) { (GM() ? GM()->unlockingDoor : unlockingDoor) = on; }
 void HumanHost::SetAlcohol(bool on) { (GM() ? GM()->isAlcohol : isAlcohol) = on; }
+bool HumanHost::DrinkingAlcohol() const { return GM() ? GM()->drinkingAlcohol : drinkingAlcohol; }
+void HumanHost::SetDrinkingAlcohol(bool on) { (GM() ? GM()->drinkingAlcohol : drinkingAlcohol) = on; }
 ash::GameObject* HumanHost::Player() const { return GM() ? GM()->player.Get() : player.Get(); }
 float HumanHost::SoundVolume() const {
     SoundManager* sm = SoundManager::instance();
@@ -130,40 +127,9 @@ void HumanHost::AddNoiseObjectToList(ash::GameObject* source, float loudness) {
 }
 
 void HumanHost::TextPopup(int style, ash::GameObject* over, const std::string& text, const ash::Color& color) {
-    // Over the person's head on the level's canvas: the assets holder's speech template of the
-    // style when the level has one, else a plain text.
-    ash::GameObject* canvasObj = ash::GameObject::Find("Canvas");
-    ash::Canvas* canvas = canvasObj ? canvasObj->GetComponent<ash::Canvas>() : nullptr;
-    ash::Camera* cam = ash::Camera::main();
-    if (!over || !canvas || !cam) return;
-    ash::Vector3 screen = cam->WorldToScreenPoint(over->transform()->position() + ash::Vector3(0, 2.0f, 0));
-    float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
-
-    ash::GameObject* popup = nullptr;
-    if (GameManagerScript* gm = GM())
-        if (AssetsHolder* ah = gm->AH.Get(); ah && style >= 0 && static_cast<size_t>(style) < ah->speechTemplates.size())
-            if (ash::GameObject* t = ah->speechTemplates[static_cast<size_t>(style)].Get())
-                popup = ash::Instantiate(*t, canvasObj->transform());
-    TextPopupScript* script = popup ? popup->GetComponent<TextPopupScript>() : nullptr;
-    if (!script) {
-        if (popup) ash::DestroyImmediate(popup);
-        popup = ash::GameObject::Create("TextPopup", canvasObj->transform());
-        popup->AddComponent<ash::RectTransform>()->sizeDelta = {600, 160};
-        script = popup->AddComponent<TextPopupScript>();
-        auto* label = ash::GameObject::Create("Text", popup->transform());
-        auto* rt = label->AddComponent<ash::RectTransform>();
-        rt->sizeDelta = {600, 160};
-        auto* t = label->AddComponent<ash::Text>();
-        t->fontSize = 44;
-        t->alignment = ash::TextAnchor::MiddleCenter;
-        script->text_ = t;
-    }
-    if (auto* rt = popup->GetComponent<ash::RectTransform>()) {
-        rt->SetAnchor({0, 0});
-        rt->pivot = {0.5f, 0.5f};
-        rt->anchoredPosition = {screen.x / scale, screen.y / scale};
-    }
-    script->StartTextPopup(text, color);
+    // One popup routine for everyone: the game manager's, over the person at the fight bar's height.
+    if (GameManagerScript* gm = GM()) return gm->TextPopup(style, over, text, color);
+    ash::Debug::Log("TextPopup " + std::to_string(style) + ": no game manager; \"" + text + "\" not shown");
 }
 
 void HumanHost::NextLevelRoutine(ash::GameObject* door) {
@@ -181,7 +147,16 @@ void HumanHost::CoinCollectRoutine(ash::GameObject* coinPile) {
     ash::Destroy(coinPile);
 }
 
+void HumanHost::RemoveFromHumanList(ash::GameObject* body) {
+    if (GameManagerScript* gm = GM()) std::erase_if(gm->humanList, [body](const auto& o) { return o.Get() == body; });
+}
+
 void HumanHost::SetButtonsActive(bool) {}
+
+void HumanHost::ReleaseStick() {
+    if (ash::GameObject* g = ash::GameObject::Find("Canvas/FixedJoystick"))
+        if (auto* stick = g->GetComponent<ash::FixedJoystick>()) stick->Release();
+}
 
 ash::AudioClipPtr HumanHost::Clip(std::string_view bank, int index) {
     const SoundManager::Clips* managed = nullptr;

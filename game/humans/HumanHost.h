@@ -62,6 +62,9 @@ public:
     virtual bool UnlockingDoor() const;
     virtual void SetUnlockingDoor(bool on);
     virtual void SetAlcohol(bool on);
+    // The steered survivor is in the middle of the drinking sequence.
+    virtual bool DrinkingAlcohol() const;
+    virtual void SetDrinkingAlcohol(bool on);
     // Books one collected coin and shows the new total on the coin counter.
     virtual void AddCoin();
     // The survivor being steered.
@@ -76,8 +79,12 @@ public:
     virtual void NextLevelRoutine(ash::GameObject* door);
     virtual void DisappearToNextLevelRoutine(ash::GameObject* door);
     virtual void CoinCollectRoutine(ash::GameObject* coinPile);
+    // A body rose as a zombie: it leaves the game manager's list of living humans.
+    virtual void RemoveFromHumanList(ash::GameObject* body);
     // Menu handler: shows or hides the in-game controls.
     virtual void SetButtonsActive(bool on);
+    // Lets go of the on-screen stick ("Canvas/FixedJoystick"), so it reads no direction.
+    virtual void ReleaseStick();
 
     // Sound manager: clip `index` of `bank` (null when missing) and a one-shot of it; a random
     // pitch within the bank's range when `randomPitch`.
@@ -95,6 +102,7 @@ public:
     bool exitDoorOpened = false;
     bool unlockingDoor = false;
     bool isAlcohol = false;
+    bool drinkingAlcohol = false;
     int coins = 0;
     float soundVolume = 1.0f;
     ash::Ref<ash::GameObject> player;

@@ -149,8 +149,6 @@ public:
     ash::Routine Reanimation();
     float reanimationTimer = 0.0f;
     int skinStage = 0;  // 0 living skin, 1 and 2 the rising stages
-    // The zombie a risen body copies (the assets holder's zombie template when wired in).
-    ash::Ref<ash::GameObject> reanimationZombieTemplate;
 
     // Rebuild the visible head and body after the equipment changed (survivors).
     virtual void LoadHeadModel() {}

@@ -181,7 +181,9 @@ ash::Routine ColaScript::DisableRoutine() {
 void AlcoholScript::OnCollisionEnter(const ash::Collision& collision) {
     HumanHost& host = HumanHost::Get();
     ash::GameObject* p = host.Player();
-    if (!p || collision.gameObject != p) return;
+    // The survivor's capsule sits on a child of the object that carries his body and his script.
+    ash::GameObject* bumper = collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    if (!p || (collision.gameObject != p && bumper != p)) return;
     host.SetAlcohol(true);
     if (auto* canvas = ash::GameObject::Find("Canvas"))
         if (ash::Transform* b = canvas->transform()->Find("AlcoholButton")) b->gameObject()->SetActive(true);

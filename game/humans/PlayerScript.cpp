@@ -111,6 +111,11 @@ void PlayerScript::Awake() {
     else if (n.find("Bill") != std::string::npos) personage = Personage::Bill;
     else if (n.find("Jason") != std::string::npos) personage = Personage::Jason;
     HumanScript::Awake();
+    // The prefab is dressed in the model library's defaults; the survivor shows what he wears
+    // from the first frame (a fresh game: underpants, no hat), and the save's equipment, applied
+    // at level start, switches the models again.
+    LoadHeadModel();
+    LoadBodyModel();
 }
 
 void PlayerScript::Start() {
@@ -134,21 +139,25 @@ void PlayerScript::FixedUpdate() {
     ash::Vector2 stick = StickAxes();
     float vertical = stick.y, horizontal = stick.x;
     if (!canMove && animDone && (vertical != 0 || horizontal != 0)) StartCoroutine(EndAnimationRoutine());
-    if (attacked || !canMove) return;
+    ash::Rigidbody* body = rb.Get();
+    if (attacked || !canMove) {
+        Brake(body);
+        return;
+    }
 
     ash::Animator* a = anim.Get();
-    ash::Rigidbody* body = rb.Get();
     ash::Vector3 direction = (ash::Vector3::forward() * vertical + ash::Vector3::right() * horizontal).normalized();
     float step = ash::Time::fixedDeltaTime;
     if ((std::fabs(vertical) > 0.5f || std::fabs(horizontal) > 0.5f) && !noRun) {
         if (a) a->SetBool("isRunning", true);
         if (body) body->SetVelocity(direction * (speed * 2) * step * 75);
     } else if (vertical == 0 && horizontal == 0) {
-        // Released: only the animations stop; the body keeps the velocity it has.
+        // Released: the animations stop and the body brakes to a stand.
         if (a) {
             a->SetBool("isWalking", false);
             a->SetBool("isRunning", false);
         }
+        Brake(body);
         return;
     } else {
         if (a) {
@@ -160,6 +169,17 @@ void PlayerScript::FixedUpdate() {
     ash::Vector3 forward = ash::Vector3::RotateTowards(transform()->forward(), direction, 10 * step, 0.0f);
     forward.y = 0;
     if (forward.sqrMagnitude() > 1e-8f) transform()->SetRotation(ash::Quaternion::LookRotation(forward));
+}
+
+void PlayerScript::Brake(ash::Rigidbody* body) const {
+    if (!body || body->isKinematic()) return;
+    ash::Vector3 v = body->velocity();
+    ash::Vector3 flat(v.x, 0, v.z);
+    const float speedNow = flat.magnitude();
+    if (speedNow <= 0.0f) return;
+    const float slower = std::max(0.0f, speedNow - kBrake * ash::Time::fixedDeltaTime);
+    flat *= slower / speedNow;
+    body->SetVelocity(ash::Vector3(flat.x, v.y, flat.z));
 }
 
 ash::Routine PlayerScript::EndAnimationRoutine() {
@@ -205,6 +225,8 @@ void PlayerScript::OnTriggerEnter(ash::Collider& other) {
         return;
     }
     if (Contains(n, "Coin")) {
+        // A coin already flying to the counter is no pickup.
+        if (obj->GetComponent<CollectedCoinScript>()) return;
         if (auto* sphere = obj->GetComponent<ash::SphereCollider>()) sphere->SetEnabled(false);
         host.CoinCollectRoutine(obj);
         return;
@@ -239,17 +261,26 @@ void PlayerScript::OnTriggerEnter(ash::Collider& other) {
     } else if (Contains(n, "Shotgun")) {
         PickUpFirearm(obj, 2, "Shotgun", "Speech/ShotgunAmmo");
     } else if (Contains(n, "Trashcan")) {
-        if (cola < 5) {
-            host.TextPopup(3, gameObject(), "+" + std::to_string(5 - cola) + "\n" + host.Txt("Speech/ColaCans"),
-                           kInfoBlue);
-            PickUpSound(obj);
-            cola = 5;
-            SetTextAt("Canvas/ThrowColaButton/ColaValue", "5");
-            if (auto* b = FindAny("Canvas/ThrowColaButton")) b->SetActive(true);
+        // The trash can stays and refills the cans again on a later visit.
+        if (cola < kMaxCola) TakeCola(kMaxCola - cola, obj);
+    } else if (Contains(n, "Cola")) {
+        // A single can lying in the level: one more can, unless five are carried (it then stays).
+        if (cola < kMaxCola) {
+            TakeCola(1, obj);
+            ash::Destroy(obj);
         }
     } else if (any({"Lighter", "Flashlight", "Lantern"})) {
         LightSourcePickUp(obj);
     }
+}
+
+void PlayerScript::TakeCola(int count, ash::GameObject* obj) {
+    HumanHost& host = HumanHost::Get();
+    host.TextPopup(3, gameObject(), "+" + std::to_string(count) + "\n" + host.Txt("Speech/ColaCans"), kInfoBlue);
+    PickUpSound(obj);
+    cola = std::min(kMaxCola, cola + count);
+    SetTextAt("Canvas/ThrowColaButton/ColaValue", std::to_string(cola));
+    if (auto* b = FindAny("Canvas/ThrowColaButton")) b->SetActive(true);
 }
 
 void PlayerScript::PickUpFirearm(ash::GameObject* obj, int slot, const char* weaponName, const char* ammoKey) {

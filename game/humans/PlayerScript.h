@@ -24,6 +24,11 @@ class PlayerScript : public HumanScript {
 public:
     enum class Personage { Jason = 0, Emily = 1, Bill = 2 };
 
+    // Braking of a survivor not driven by the stick, m/s². His capsule is frictionless (so that he
+    // keeps his full speed along walls), so nothing else would stop him: at this rate a running
+    // survivor (3.3 m/s at most) stands within 0.1 s of the stick's release.
+    static constexpr float kBrake = 40.0f;
+
     Personage personage = Personage::Jason;
     bool canMove = true;
     ash::Ref<ash::FixedJoystick> fixedJoystick;
@@ -34,7 +39,8 @@ public:
     std::vector<std::string> weapons = {"Fist", "", ""};
     bool equipmentTaken = false;  // 0.8 s lock between equipment pickups
     int karma = 0;
-    int cola = 0;            // cans carried, 0..5
+    static constexpr int kMaxCola = 5;
+    int cola = 0;            // cans carried, 0..kMaxCola
     int lightSourceNum = 0;  // index into lightSourceObjs
     bool haveMagnumSilencer = false;
     bool haveShotgunSilencer = false;
@@ -79,6 +85,10 @@ protected:
     Weapon FallbackWeapon() const override;
 
 private:
+    // Takes kBrake × one step off the horizontal velocity, down to a stand.
+    void Brake(ash::Rigidbody* body) const;
+    // `count` more cans (at most kMaxCola carried), with the popup, the pickup feedback and the button.
+    void TakeCola(int count, ash::GameObject* obj);
     void PickUpFirearm(ash::GameObject* obj, int slot, const char* weaponName, const char* ammoKey);
     void ShowAmmo(int count);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
 #include "game/zombies/ZombieBodyEvents.h"
@@ -39,7 +41,15 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     ash::NavMeshAgent* tmplAgent = zombieTemplate ? zombieTemplate->GetComponent<ash::NavMeshAgent>() : nullptr;
     const bool female = human->GetGender() == "Female";
     const int firstClip = female ? 3 : 0;
-    HumanHost::Get().PlaySound("reanimationSounds", firstClip + ash::Random::Range(0, 3), HumanHost::Get().SoundVolume());
+    // The groan comes from the body itself, on the source the zombie keeps for its own sounds.
+    HumanHost& host = HumanHost::Get();
+    auto* voice = dead->GetComponent<ash::AudioSource>();
+    if (!voice) voice = dead->AddComponent<ash::AudioSource>();
+    if (ash::AudioClipPtr clip = host.Clip("reanimationSounds", firstClip + ash::Random::Range(0, 3))) {
+        voice->SetClip(clip);
+        voice->SetVolume(host.SoundVolume());
+        voice->Play();
+    }
 
     // The risen face, whatever the body looked like while it lay.
     human->SetDeadSkin(ZombieWorld::Get().LightMode() != 0 ? 9 : 3, false);
@@ -65,6 +75,7 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
                 break;
             }
     if (auto* t = torso.Get()) t->layer = 0;
+    host.RemoveFromHumanList(dead);
     ash::DestroyImmediate(human);
 
     auto* agent = dead->GetComponent<ash::NavMeshAgent>();
@@ -94,7 +105,12 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     z->headObj = headObj;
     z->anim = anim;
     if (ash::Animator* a = anim.Get()) {
-        if (a->SetController(std::string_view("Z_AnimController")) && deathState) a->Play(deathState, 0, 1.0f);
+        if (auto controller = FightRecord::Get().Assets().Z_AnimController) {
+            a->SetController(controller);
+            if (deathState) a->Play(deathState, 0, 1.0f);
+        } else {
+            ash::Debug::Log(dead->name + ": no zombie animator controller; the body rises with its own");
+        }
     }
     z->mainCollider = mainCollider;
     z->animHit = "animDone";

@@ -11,10 +11,10 @@ namespace game::DesktopPrefKeys {
 
 inline constexpr std::string_view kPrefix = "desktop.";
 
-// The window as it was left: its size in screen units when not fullscreen, and whether it was.
+// The window's size in screen units as it was left when not fullscreen; whether it was fullscreen
+// is PrefKeys::desktopFullscreen, shared with the pause menu's switch.
 inline constexpr PrefKeys::IntKey windowWidth{"desktop.windowWidth", 540};
 inline constexpr PrefKeys::IntKey windowHeight{"desktop.windowHeight", 960};
-inline constexpr PrefKeys::IntKey fullscreen{"desktop.fullscreen", 0};
 
 // The key bound to an action ("attack", "throw", ...), by Input's key name; absent: the default.
 inline std::string BindingName(std::string_view action) { return std::string(kPrefix) + "key." + std::string(action); }

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 
 namespace game::SaveSystem {
 
@@ -45,9 +44,19 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes `data` to `path` (created or truncated) and flushes it to disk.
+// Creates the temporary file `path` for writing. It must be new: whatever stands there (a file
+// left by a crash, or a link planted to make the game overwrite another file) is removed, never
+// followed, and a second find is refused.
+int CreateTemporary(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, 0644);
+    return fd;
+}
+
+// Writes `data` to the new temporary file `path` and flushes it to disk.
 bool WriteDurably(const std::string& path, std::string_view data, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = CreateTemporary(path);
     if (fd < 0) {
         error = Errno("cannot create " + path);
         return false;
@@ -73,29 +82,10 @@ void SyncFolder(const std::string& folder) {
 }
 
 bool ReadAll(const std::string& path, std::string& out, std::string& error) {
-    std::error_code ec;
-    std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "cannot read " + path + ": " + ec.message();
-        return false;
-    }
-    if (size > FileSave::kMaxFileBytes) {
-        error = path + " is too large to be a save (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Errno("cannot open " + path);
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    out = std::move(s).str();
-    return true;
+    std::string why;
+    if (ash::ReadRegularFile(path, FileSave::kMaxFileBytes, out, why)) return true;
+    error = "cannot read " + path + ": " + why;
+    return false;
 }
 
 // Keeps the file at `path` as `bak`: a hard link to the old file where the file system allows it

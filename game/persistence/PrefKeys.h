@@ -46,6 +46,16 @@ inline constexpr IntKey isLowPerformance{"isLowPerformance", 0};
 inline constexpr IntKey isTurnOffNoiseBar{"isTurnOffNoiseBar", 0};
 inline constexpr IntKey isHelpOff{"isHelpOff", 0};  // story levels skip their help dialogs
 
+// Desktop settings of our own, beside the ones above. Their names carry the "desktop." prefix so
+// they can never meet a key of the settings above. Written and flushed with them when the settings
+// menu closes (the fullscreen switch also at once, as the window changes at once).
+inline constexpr IntKey desktopFullscreen{"desktop.fullscreen", 0};         // 1: the window fills the screen
+inline constexpr FloatKey desktopMasterVolume{"desktop.masterVolume", 1.0f};  // scales every sound, 0..1
+inline constexpr IntKey desktopPauseOnFocusLoss{"desktop.pauseOnFocusLoss", 1};  // 1: the pause menu opens when the window loses focus
+inline constexpr IntKey desktopLargeText{"desktop.largeText", 0};           // 1: interface texts drawn 1.5 times larger
+// The interface language ("English" ... "German"); kept by the localization.
+inline constexpr StringKey language{"language", "English"};
+
 // The current level's attempts.
 inline constexpr IntKey isCutSceneShowed{"isCutSceneShowed", 0};  // the opening sequence was shown
 inline constexpr IntKey levelRun{"levelRun", 0};                  // starts of this level; 0 = first attempt

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "game/persistence/SavePassPhrase.h"
 
 namespace game {
@@ -52,13 +51,9 @@ void TakeText(const Array<Text>& a, int i, Text& out) {
 // Whether the file at `path` is a save this store can read, without logging: a file another
 // build or a damaged disk left behind must be kept aside before it is replaced.
 bool IsReadableSave(const std::string& path, const SaveSystem::FileSave& file, const Cryptography& crypto) {
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > SaveSystem::FileSave::kMaxFileBytes || ec) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    auto text = file.Decode(content.str());
+    std::string content, error;
+    if (!ash::ReadRegularFile(path, SaveSystem::FileSave::kMaxFileBytes, content, error)) return false;
+    auto text = file.Decode(content);
     if (!text) return false;
     auto xml = crypto.DecryptString(*text);
     return xml && SaveClass::FromXml(*xml).has_value();
@@ -76,21 +71,57 @@ std::string SaveStore::FilePath() const {
     return path_ ? *path_ : ash::Application::persistentDataPath() + "/save.xml";
 }
 
-std::optional<SaveClass> SaveStore::SaveGameFile() const {
-    auto text = file_.ReadFromFile(FilePath());
+std::optional<SaveClass> SaveStore::ReadRecord(const std::string& path) const {
+    auto text = file_.ReadFromFile(path);
     if (!text) return std::nullopt;
     return cryptography_.Decrypt(*text);
 }
 
+std::optional<SaveClass> SaveStore::SaveGameFile() const {
+    const std::string path = FilePath();
+    if (auto record = ReadRecord(path)) return record;
+    // A save that is there but cannot be read falls back on the one it replaced. A missing save
+    // does not: deleting it starts a new game.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    const std::string bak = path + ".bak";
+    if (!std::filesystem::exists(bak, ec)) return std::nullopt;
+    auto record = ReadRecord(bak);
+    if (record)
+        ash::Debug::Log("The save " + path + " cannot be read; the previous save " + bak +
+                        " was read instead (the unreadable one is kept aside at the next save)");
+    else
+        ash::Debug::Log("The previous save " + bak + " cannot be read either: starting without a save");
+    return record;
+}
+
+void SaveStore::SetFailureHandler(std::function<void(const std::string&)> handler) {
+    FailureHandler() = std::move(handler);
+}
+
+std::function<void(const std::string&)>& SaveStore::FailureHandler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
 bool SaveStore::SaveGameWithSaveClass(const SaveClass& save) const {
+    const std::string path = FilePath();
+    auto failed = [&path](const std::string& why) {
+        ash::Debug::Log("Progress could not be saved to " + path + ": " + why);
+        ++FailureCount();
+        LastWriteFailed() = true;
+        if (FailureHandler()) FailureHandler()(why);
+        return false;
+    };
     std::string text = cryptography_.Encrypt(save);
     // An empty text could never be read back; writing it would only destroy the save there is.
-    if (text.empty()) return false;
-    std::string path = FilePath();
+    if (text.empty()) return failed("the record could not be encrypted");
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !IsReadableSave(path, file_, cryptography_))
         SaveSystem::FileSave::KeepAside(path);
-    return file_.WriteToFile(path, text);
+    if (!file_.WriteToFile(path, text)) return failed("the file could not be written (see the lines above)");
+    LastWriteFailed() = false;
+    return true;
 }
 
 SaveClass SaveStore::BuildRecord(std::string_view personage, const SaveProgress& progress,

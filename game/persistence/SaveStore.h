@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,10 +57,17 @@ public:
     const SaveSystem::Cryptography& cryptography() const { return cryptography_; }
 
     // The stored record; nullopt when the file is missing or unreadable (the latter with a log line).
+    // When the file is there but cannot be read, the previous save ("<file>.bak") is read in its
+    // place, with a log line.
     std::optional<SaveClass> SaveGameFile() const;
     // Encrypts and writes `save` unchanged. False, with a log line, when nothing was written; an
-    // encryption failure leaves the stored file as it was.
+    // encryption failure leaves the stored file as it was. Every failure also goes to the handler.
     bool SaveGameWithSaveClass(const SaveClass& save) const;
+    // Who tells the player that progress was not saved (the interface); called with the reason.
+    static void SetFailureHandler(std::function<void(const std::string& why)> handler);
+    // Writes that failed since the program started, and whether the latest write did.
+    static int failures() { return FailureCount(); }
+    static bool lastWriteFailed() { return LastWriteFailed(); }
     // Writes a record whose entries for `personage` ("Jason", "Emily" or "Bill") come from `ps`
     // and whose other survivors' entries come from the stored record; the run values from `progress`.
     bool SaveGame(std::string_view personage, const SaveProgress& progress, const PersonageEquipment& ps) const;
@@ -75,6 +83,17 @@ public:
     int LevelToOpen() const;
 
 private:
+    std::optional<SaveClass> ReadRecord(const std::string& path) const;
+    static std::function<void(const std::string&)>& FailureHandler();
+    static int& FailureCount() {
+        static int count = 0;
+        return count;
+    }
+    static bool& LastWriteFailed() {
+        static bool failed = false;
+        return failed;
+    }
+
     std::optional<std::string> path_;
     SaveSystem::Cryptography cryptography_;
     SaveSystem::FileSave file_{SaveSystem::FileFormat::Xml};

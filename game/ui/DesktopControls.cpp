@@ -11,8 +11,10 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
@@ -32,10 +34,6 @@ void DesktopControls::Reflect(ash::TypeInfo& t) {
 
 namespace {
 
-// The menus a player can be in, topmost first; the first one shown takes the keys.
-constexpr const char* kMenus[] = {"KeysMenu",  "MainMenu", "RestartMenu", "LostMenu",     "WinMenu",
-                                  "EquipmentMenu", "ShopMenu", "DialogMenu", "GoogleSaveMenu"};
-// Menus that Escape or the pad's B closes, with what closes them.
 constexpr const char* kKeysMenu = "KeysMenu";
 constexpr const char* kPauseMenu = "MainMenu";
 
@@ -127,7 +125,7 @@ std::string DesktopControls::KeyLabel(const std::string& key) {
     return out;
 }
 
-bool DesktopControls::Pressed(Action a) const {
+bool DesktopControls::Pressed(Action a) {
     return ash::Input::GetKeyDown(KeyFor(a)) || ash::Input::GetKeyDown(Bindings()[a].padButton);
 }
 
@@ -204,63 +202,47 @@ void DesktopControls::WaitForKey(Action a) {
     RefreshKeysMenu();
 }
 
-ash::GameObject* DesktopControls::OpenMenu() const {
-    ash::GameObject* canvas = CanvasRoot();
-    for (const char* name : kMenus)
-        if (ash::GameObject* m = Child(canvas, name); m && m->activeSelf()) return m;
-    return nullptr;
+ash::GameObject* DesktopControls::KeysMenu() {
+    ash::GameObject* menu = Child(CanvasRoot(), kKeysMenu);
+    return menu && menu->activeInHierarchy() ? menu : nullptr;
 }
 
-void DesktopControls::Update() {
-    if (waiting_ >= 0) {
-        for (const std::string& key : ash::Input::keysDown()) {
-            if (key == "escape") {
-                waiting_ = -1;
-            } else if (!Bind(static_cast<Action>(waiting_), key)) {
-                continue;  // a pad button, or a key kept for moving and the menus
-            } else {
-                waiting_ = -1;
-            }
-            RefreshKeysMenu();
-            return;
-        }
-        return;
-    }
-    if (ash::GameObject* menu = OpenMenu()) {
-        Navigate(menu);
-        return;
-    }
-    nav_.SetMenu(nullptr);
-    Play();
-}
-
-void DesktopControls::Navigate(ash::GameObject* menu) {
+bool DesktopControls::MenuFrame(GameMenuHandler& menus, bool menuOpen) {
     using ash::Input;
-    nav_.SetMenu(menu);
+    if (waiting_ >= 0) {
+        for (const std::string& key : Input::keysDown()) {
+            if (key == "escape") waiting_ = -1;
+            else if (!Bind(static_cast<Action>(waiting_), key)) continue;  // a pad button, or a key kept for moving and the menus
+            else waiting_ = -1;
+            RefreshKeysMenu();
+            break;
+        }
+        return true;
+    }
     const bool back = Input::GetKeyDown("escape") || Input::GetKeyDown("pad b");
-    if (back || ((Pressed(Pause) || Input::GetKeyDown("pad start")) && menu->name == kPauseMenu)) {
-        if (menu->name == kKeysMenu) KeysMenuClose();
-        else if (menu->name == kPauseMenu)
-            if (auto* h = GetComponent<GameMenuHandler>()) h->MainMenuCloseButton();
-        return;
+    if (KeysMenu()) {
+        if (!back) return false;
+        KeysMenuClose();
+        return true;
     }
-    auto down = [](const char* key, const char* pad) { return Input::GetKeyDown(key) || Input::GetKeyDown(pad); };
-    if (down("up", "pad dpup")) nav_.Move({0, 1});
-    if (down("down", "pad dpdown")) nav_.Move({0, -1});
-    if (down("left", "pad dpleft") && !nav_.Nudge(-0.1f)) nav_.Move({-1, 0});
-    if (down("right", "pad dpright") && !nav_.Nudge(0.1f)) nav_.Move({1, 0});
-    if (down("return", "pad a") || Input::GetKeyDown("space")) {
-        if (!nav_.selected()) nav_.Move({0, 1});
-        else nav_.Submit();
+    const bool pause = Pressed(Pause) || Input::GetKeyDown("pad start");
+    AssetsHolder* ah = menus.Assets();
+    ash::GameObject* pauseMenu = ah ? ah->mainMenuObj.Get() : nullptr;
+    if (pause && pauseMenu && pauseMenu->activeInHierarchy()) {
+        menus.MainMenuCloseButton();
+        return true;
     }
+    if (pause && !menuOpen) {
+        // Only where the menu button itself could be pressed, as Escape.
+        auto* b = ah && ah->mainMenuButton ? ah->mainMenuButton->GetComponent<ash::Selectable>() : nullptr;
+        if (b && b->IsInteractable()) menus.MainMenuOpenButton();
+        return true;
+    }
+    return false;
 }
 
 void DesktopControls::Play() {
     GameManagerScript* gm = GameManagerScript::instance();
-    if (Pressed(Pause) || ash::Input::GetKeyDown("escape")) {
-        if (auto* h = GetComponent<GameMenuHandler>()) h->MainMenuOpenButton();
-        return;
-    }
     if (gm && gm->disableInput) return;
     if (Pressed(Attack)) PressButton("Canvas/AttackButton");
     if (Pressed(Throw)) PressButton("Canvas/ThrowColaButton");
@@ -289,14 +271,6 @@ void DesktopControls::NextWeapon() {
             return;
         }
     }
-}
-
-void DesktopControls::OnApplicationPause(bool paused) {
-    // A player who looks away finds the game paused, with the pause menu saying so.
-    if (!paused || OpenMenu()) return;
-    GameManagerScript* gm = GameManagerScript::instance();
-    if (gm && gm->disableInput) return;
-    if (auto* h = GetComponent<GameMenuHandler>()) h->MainMenuOpenButton();
 }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/ui/MenuNavigator.h"
 
 namespace ash {
 class GameObject;
@@ -12,14 +11,16 @@ class GameObject;
 
 namespace game {
 
+class GameMenuHandler;
+
 // Keyboard and gamepad play of the level's heads-up controls, beside "Canvas/GameMenuHandler".
 // In play each action presses its control as a tap would (and only while that control takes
-// taps): attack, throw a can, the next weapon, the light, run or walk, the pause menu. The stick
-// itself reads W A S D, the arrows and the pad's left stick (ash::FixedJoystick). While a menu is
-// open, the arrows or the d-pad choose among its controls, Return/Space or the pad's A presses,
-// Escape or B closes the pause and keys menus. The keys menu ("Canvas/KeysMenu", opened from
-// the pause menu) lists the actions and changes their keys; the choices live in the preference
-// store under "desktop.key.<action>". Losing the window's focus opens the pause menu.
+// taps): attack, throw a can, the next weapon, the light, run or walk. The stick itself reads
+// W A S D, the arrows and the pad's left stick (ash::FixedJoystick). The pause key (P) and the
+// pad's Start open and close GameMenuHandler's pause menu; in the menus the d-pad and A work as
+// the arrows and Enter do there, and B as Escape. The keys menu ("Canvas/KeysMenu", opened from
+// the pause menu's Keys button) lists the actions and changes their keys; the choices live in the
+// preference store under "desktop.key.<action>". GameMenuHandler::Update calls MenuFrame and Play.
 class DesktopControls : public ash::Component {
     ASH_COMPONENT(DesktopControls)
 
@@ -49,21 +50,23 @@ public:
     void WaitForKey(Action a);
     bool waitingForKey() const { return waiting_ >= 0; }
 
-    void Start() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
+    // The keys menu while it is shown, else null.
+    static ash::GameObject* KeysMenu();
 
-    ash::MenuNavigator& navigator() { return nav_; }
+    // Before the menus' own keys each frame: takes an awaited key, closes the keys menu on
+    // Escape or B, opens or closes the pause menu on the pause key or Start. True when the frame's
+    // keys were taken.
+    bool MenuFrame(GameMenuHandler& menus, bool menuOpen);
+    // The actions' keys in play (no menu open).
+    void Play();
+
+    void Start() override;
 
 private:
-    bool Pressed(Action a) const;
-    void Play();
-    void Navigate(ash::GameObject* menu);
+    static bool Pressed(Action a);
     void RefreshKeysMenu();
-    ash::GameObject* OpenMenu() const;
     void NextWeapon();
 
-    ash::MenuNavigator nav_;
     int waiting_ = -1;  // the action whose new key is awaited
 };
 

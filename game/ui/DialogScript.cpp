@@ -4,7 +4,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -86,6 +88,9 @@ void DialogScript::Dialog(const Obj& person, const std::string& text) {
         if (body) ash::Destroy(body);
         ash::Destroy(h);
     }
+    // Nor does it fall or steer: a picture hangs where the frame holds it.
+    if (auto* rb = copy->GetComponent<ash::Rigidbody>()) ash::DestroyImmediate(rb);
+    if (auto* agent = copy->GetComponent<ash::NavMeshAgent>()) ash::DestroyImmediate(agent);
     clone = copy;
 
     if (dialogText) dialogText->text = text;

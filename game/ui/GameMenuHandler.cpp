@@ -20,8 +20,10 @@
 #include "game/core/GameSetup.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
+#include "engine/ui/Image.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/ui/DesktopControls.h"
+#include "game/ui/Localization.h"
 #include "game/zombies/ZombieScript.h"
 
 namespace game {
@@ -43,7 +45,52 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("MainMenuButtonSound", &GameMenuHandler::MainMenuButtonSound)
         .Event("ButtonClickSound", &GameMenuHandler::ButtonClickSound)
         .Event("SliderClickSound", &GameMenuHandler::SliderClickSound)
-        .Event("WeaponClickSound", &GameMenuHandler::WeaponClickSound);
+        .Event("WeaponClickSound", &GameMenuHandler::WeaponClickSound)
+        .Event("MainMenuOpenButton", &GameMenuHandler::MainMenuOpenButton)
+        .Event("MainMenuCloseButton", &GameMenuHandler::MainMenuCloseButton)
+        .Event("SetMusicVolume", &GameMenuHandler::SetMusicVolume)
+        .Event("SetSoundVolume", &GameMenuHandler::SetSoundVolume)
+        .Event("ChooseHand", &GameMenuHandler::ChooseHand)
+        .Event("LowPerformance", &GameMenuHandler::LowPerformance)
+        .Event("TurnOffNoiseBar", &GameMenuHandler::TurnOffNoiseBar)
+        .Event("GoogleButton", &GameMenuHandler::GoogleButton)
+        .Event("ShowAchievementsButton", &GameMenuHandler::ShowAchievementsButton)
+        .Event("ShowLBButton", &GameMenuHandler::ShowLBButton)
+        .Event("QuillmarkButton", &GameMenuHandler::QuillmarkButton)
+        .Event("PebbletonButton", &GameMenuHandler::PebbletonButton)
+        .Event("ExitGameButton", &GameMenuHandler::ExitGameButton)
+        .Event("VolumeIconButton", &GameMenuHandler::VolumeIconButton)
+        .Event("MoreSettingsButton", &GameMenuHandler::MoreSettingsButton)
+        .Event("MoreSettingsBackButton", &GameMenuHandler::MoreSettingsBackButton)
+        .Event("FullscreenToggle", &GameMenuHandler::FullscreenToggle)
+        .Event("SetMasterVolume", &GameMenuHandler::SetMasterVolume)
+        .Event("PauseOnFocusLossToggle", &GameMenuHandler::PauseOnFocusLossToggle)
+        .Event("LargeTextToggle", &GameMenuHandler::LargeTextToggle)
+        .Event("EquipmentMenuButton", &GameMenuHandler::EquipmentMenuButton)
+        .Event("EquipmentMenuCloseButton", &GameMenuHandler::EquipmentMenuCloseButton)
+        .Event("BuyEquipmentButton", &GameMenuHandler::BuyEquipmentButton)
+        .Event("ShopMenuButton", &GameMenuHandler::ShopMenuButton)
+        .Event("ShopMenuCloseButton", &GameMenuHandler::ShopMenuCloseButton)
+        .Event("ProductName", &GameMenuHandler::ProductName)
+        .Event("NotEnoughCoinsMenuCloseButton", &GameMenuHandler::NotEnoughCoinsMenuCloseButton)
+        .Event("BuyMoneyMenuCloseButton", &GameMenuHandler::BuyMoneyMenuCloseButton);
+    // Calls that take a number: "Canvas/GameMenuHandler:BuyButtons:400", "...:LanguageButtons:6".
+    auto withInt = [](const char* name, void (GameMenuHandler::*op)(int)) {
+        return [name, op](ash::Component& c, const std::string& arg) {
+            int v = 0;
+            auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), v);
+            if (ec != std::errc() || end != arg.data() + arg.size()) {
+                ash::Debug::Log(std::string(name) + ": \"" + arg + "\" is not a whole number");
+                return;
+            }
+            (static_cast<GameMenuHandler&>(c).*op)(v);
+        };
+    };
+    t.events["BuyButtons"] = withInt("BuyButtons", &GameMenuHandler::BuyButtons);
+    t.events["LanguageButtons"] = withInt("LanguageButtons", &GameMenuHandler::LanguageButtons);
+    t.events["GetMoreButton"] = [](ash::Component& c, const std::string& arg) {
+        static_cast<GameMenuHandler&>(c).GetMoreButton(arg != "false");
+    };
     // "Canvas/GameMenuHandler:WeaponButton:1" takes the slot as its argument.
     t.events["WeaponButton"] = [](ash::Component& c, const std::string& arg) {
         int slot = -1;
@@ -86,6 +133,7 @@ bool LevelExists(int level) { return std::filesystem::exists(LevelPath(level)); 
 }  // namespace
 
 void GameMenuHandler::Awake() {
+    languages = Localization::Languages();
     GMS = GameManagerScript::instance();
     if (!GMS)
         if (ash::GameObject* g = ash::GameObject::Find("GameManager")) GMS = g->GetComponent<GameManagerScript>();
@@ -127,7 +175,23 @@ void GameMenuHandler::Start() {
     Wire("Canvas/AlcoholButton", call(&GameMenuHandler::AlcoholButton));
     WireToggle("Canvas/LightSourceToggle", call(&GameMenuHandler::LightSourceToggle));
     WireToggle("Canvas/NoRunToggle", call(&GameMenuHandler::NoRunToggle));
-    WirePauseMenu();
+    WireMenus();
+    ApplyDesktopSettings();
+}
+
+void GameMenuHandler::WireMenus() {
+    ash::Ref<GameMenuHandler> self(this);
+    // The equipment slots open the panel of their own picture.
+    AssetsHolder* ah = Assets();
+    if (!ah) return;
+    for (ash::Image* image : {ah->headProtectionImage.Get(), ah->bodyProtectionImage.Get(), ah->shoeImage.Get(), ah->weaponImage.Get()}) {
+        ash::Transform* parent = image ? image->transform()->parent() : nullptr;
+        auto* b = parent ? parent->gameObject()->GetComponent<ash::Button>() : nullptr;
+        if (!b) continue;
+        b->onClick.AddListener([self, picture = ash::Ref<ash::Image>(image)] {
+            if (self && picture) self->EquipmentMenuInfoButtons(picture.Get());
+        });
+    }
 }
 
 void GameMenuHandler::RestartMenuButton(const std::string& type) {
@@ -208,6 +272,7 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     // leads on from the level being played, not from the record's.
     const int playing = ash::SceneManager::GetActiveScene().buildIndex;
     if (playing >= 1 && playing != gm->level) gm->level = playing;
+    bool saved = true;
     if (type == "nextLevel") {
         gm->level += 1;
         gm->score += scoreToAdd;
@@ -217,12 +282,12 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
         if (!gm->twoPlayers) {
             PlayerScript* ps = gm->ControlledPlayer();
             PlayerScript::Personage who = ps ? ps->personage : PlayerScript::Personage::Jason;
-            gm->SaveGame(who == PlayerScript::Personage::Emily ? "Emily" : who == PlayerScript::Personage::Bill ? "Bill" : "Jason");
+            saved = gm->SaveGame(who == PlayerScript::Personage::Emily ? "Emily" : who == PlayerScript::Personage::Bill ? "Bill" : "Jason");
         } else if (gm->level < 110) {
             gm->player = ash::GameObject::Find("Characters/PlayerJason");
-            gm->SaveGame("Jason");
+            saved = gm->SaveGame("Jason");
             gm->player = ash::GameObject::Find("Characters/PlayerEmily");
-            gm->SaveGame("Emily");
+            saved = gm->SaveGame("Emily") && saved;
         }
         PrefKeys::isCutSceneShowed.Set(0);
         PrefKeys::levelRun.Set(0);
@@ -237,7 +302,8 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     gm->exitDoorOpened = false;
     gm->playerIsDead = false;
     if (!LevelExists(gm->level))
-        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene shows the not-built panel; progress is saved");
+        ash::Debug::Log("Level " + std::to_string(gm->level) + " is not made yet: its scene shows the not-built panel; " +
+                        (saved ? "progress is saved" : "progress could not be saved"));
     ash::SceneManager::LoadScene(gm->level);
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 
 namespace ash {
+class Button;
 class GameObject;
+class Selectable;
+class Image;
+class Text;
 }  // namespace ash
 
 namespace game {
@@ -15,6 +21,7 @@ namespace game {
 class AssetsHolder;
 class GameManagerScript;
 class PlayerScript;
+class SaveClass;
 class ZombieScript;
 
 // The level's interface controller, on "Canvas/GameMenuHandler". Its operations answer the
@@ -48,8 +55,75 @@ public:
     // An episode caption holds the game at this time scale for one real second before the fade.
     static constexpr float kCaptionTimeScale = 0.001f;
 
-    virtual void ChooseHand() {}
-    virtual void LowPerformance() {}
+    // ---- Pause menu and settings (GameMenuMain.cpp)
+    bool triggersOn = false;  // the sliders write volumes only while set (menu open)
+    // The languages of the eight language buttons, index 0 to 7.
+    std::vector<std::string> languages;
+    void MainMenuOpenButton();
+    void MainMenuCloseButton();
+    void SetMusicVolume();
+    void SetSoundVolume();
+    // Mirrors the heads-up controls left to right after the hand toggle (left-handed when on).
+    virtual void ChooseHand();
+    // Cheaper materials on the registry's templates while the low-performance toggle is on.
+    virtual void LowPerformance();
+    static void SwapLowPerformanceMaterials(AssetsHolder& ah, bool low);
+    void TurnOffNoiseBar();
+    void LanguageButtons(int index);
+    void GoogleButton();
+    void ShowAchievementsButton();
+    void ShowLBButton();
+    void QuillmarkButton();
+    void PebbletonButton();
+    void ExitGameButton();
+    void LoadPreferences();
+    void SavePreferences();
+    // The picture beside a volume ("Music", "Sound", "Master") mutes it and gives it back.
+    void VolumeIconButton(const std::string& which);
+    // The menu's second page: the languages and the desktop settings.
+    void MoreSettingsButton();
+    void MoreSettingsBackButton();
+    // Colours the language button in use.
+    void MarkLanguage();
+    // Desktop settings beside the ones above.
+    void FullscreenToggle();
+    void SetMasterVolume();
+    void PauseOnFocusLossToggle();
+    void LargeTextToggle();
+    // The stored desktop settings at work: master volume, text size.
+    static void ApplyDesktopSettings();
+    // Larger text draws interface texts this many times their size where they fit.
+    static constexpr float kLargeTextScale = 1.5f;
+    // Escape, and the window losing focus (when that setting is on), open the pause menu.
+    void OnApplicationPause(bool pause) override;
+    void Update() override;
+    // Whether any of the pause, equipment or shop menus (or a menu over them) is open.
+    bool AnyMenuOpen() const;
+    // ---- end of the pause menu
+
+    // ---- Equipment menu and shop (GameMenuShop.cpp)
+    std::string product;  // the product the last buy button named
+    std::vector<ash::Ref<ash::Button>> buyButtonsInShop;
+    int buyMoneyMenuStartCoins = 0;
+    void EquipmentMenuButton();
+    void EquipmentMenuCloseButton();
+    void EquipmentMenuInfoButtons(ash::Image* image);
+    void BuyEquipmentButton();
+    void ShopMenuButton();
+    void ShopMenuCloseButton();
+    void ProductName(const std::string& p);
+    void BuyButtons(int price);
+    void NotEnoughCoinsMenuCloseButton();
+    void GetMoreButton(bool disableBuyButtons);
+    void BuyMoneyMenuCloseButton();
+    void ProtectionText(ash::Text* protectionText, float protection, float maxProtection);
+    void EquipmentSprite(ash::Image* menuImage, const std::string& equipmentName);
+    void SetAvailability();
+    void DisableStaff(ash::GameObject* obj, bool haveIt);
+    void UnDisableStaff(ash::GameObject* obj);
+    void SetBuyButtonsStatus(bool isInteractable);
+    void GeneratePickUpObj(const std::string& objName);
+    // ---- end of the shop
 
     // ---- Info panels (GameMenuInfo.cpp)
     ash::Ref<ash::GameObject> clone;           // the portrait copy in the open info panel
@@ -101,12 +175,6 @@ public:
     void SliderClickSound();
     void WeaponClickSound();
 
-    // ---- The pause menu "Canvas/MainMenu" (GameMenuPause.cpp): opening stops game time and the
-    // heads-up controls; closing gives them back.
-    void MainMenuOpenButton();
-    void MainMenuCloseButton();
-    // ---- end of the pause menu
-
     // "restart" asks for confirmation; anything else ("lost") opens the lost menu.
     void RestartMenuButton(const std::string& type);
     void RestartMenuOkButton();
@@ -121,7 +189,29 @@ public:
     void LateUpdate() override;
 
 private:
-    void WirePauseMenu();
+    friend class DesktopControls;
+    void WireMenus();
+    // Keyboard use of the open menu (GameMenuKeys.cpp).
+    void MenuKeys();
+    ash::GameObject* TopMenu() const;
+    std::vector<ash::Selectable*> MenuControls(ash::GameObject* top) const;
+    void FrameControl(ash::Selectable* s);
+    ash::Ref<ash::Selectable> focused_;
+    ash::Ref<ash::GameObject> focusFrame_;
+    void FillEquipmentMenu();
+    void OpenPauseLike(ash::GameObject* menu);
+    void ClosePauseLike(ash::GameObject* menu);
+    void GrantProduct(SaveClass& save);
+    ash::Routine ExitRoutine();
+    // Where each mirrored control stands for the right hand, taken before the first mirroring.
+    struct HandPlace {
+        ash::Ref<ash::GameObject> control;
+        float anchorX = 0, pivotX = 0, x = 0;
+    };
+    std::vector<HandPlace> handPlaces_;
+    std::map<std::string, float> mutedVolumes_;  // the level each muted volume had
+    bool leftHandLayout_ = false;
+
     ash::Routine WeaponButtonsAppear();
     ash::Routine WeaponButtonsHideAfterDelay();
     ash::Routine SceneFadeRoutine(bool fadeIn, float time);

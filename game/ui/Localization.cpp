@@ -16,13 +16,14 @@ namespace game {
 namespace {
 
 // The chosen language survives restarts in the preference store.
-constexpr PrefKeys::StringKey kLanguageKey{"language", Localization::kDefaultLanguage};
+constexpr const PrefKeys::StringKey& kLanguageKey = PrefKeys::language;
 
 struct State {
     std::string language{Localization::kDefaultLanguage};
     // Tables read so far, by language; a language whose file could not be used maps to an empty table.
     std::map<std::string, std::map<std::string, std::string>> tables;
     std::set<std::pair<std::string, std::string>> reportedMisses;  // (language, key)
+    int revision = 0;
 };
 
 State& S() {
@@ -44,11 +45,14 @@ const std::vector<std::string>& Localization::Languages() {
 
 const std::string& Localization::CurrentLanguage() { return S().language; }
 
+int Localization::Revision() { return S().revision; }
+
 bool Localization::SetLanguage(const std::string& name, bool remember) {
     if (!Known(name)) {
         ash::Debug::Log("Localization: unknown language \"" + name + "\"; staying with " + S().language);
         return false;
     }
+    if (S().language != name) ++S().revision;
     S().language = name;
     if (remember) kLanguageKey.Set(name);
     return true;

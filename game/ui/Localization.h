@@ -22,6 +22,9 @@ public:
     static constexpr std::string_view kDefaultLanguage = "English";
 
     static const std::string& CurrentLanguage();
+    // Grows by one at every change of language: texts shown from a table compare it with the one
+    // they were written at and write themselves again.
+    static int Revision();
     // Switches the language; texts looked up afterwards follow it. An unknown name is refused with
     // a log line and the language stays. `remember` keeps the choice in the preference store.
     static bool SetLanguage(const std::string& name, bool remember = true);

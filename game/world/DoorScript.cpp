@@ -1,5 +1,6 @@
 #include "game/world/DoorScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Reflect.h"
@@ -64,8 +65,10 @@ void DoorScript::OnCollisionEnter(const ash::Collision& collision) {
     if (!doorTouched && human && lockStrength > 0.0f) {
         doorTouched = true;
         StartCoroutine(DoorOpenedRoutine());
+        GiveWay(collision);
         return;
     }
+    GiveWay(collision);
     const float speed = std::fabs(velocity);
     if (other->CompareTag("furniture") && speed > kBangSpeed) {
         const float loudness = (speed - kBangSpeed) / kBangRange;
@@ -74,6 +77,43 @@ void DoorScript::OnCollisionEnter(const ash::Collision& collision) {
         ash::GameObject* who = whoTouched.Get();
         if (who && who->CompareTag("human")) hooks.AddNoiseObjectToList(gameObject(), loudness);
     }
+}
+
+void DoorScript::OnCollisionStay(const ash::Collision& collision) { GiveWay(collision); }
+
+void DoorScript::GiveWay(const ash::Collision& collision) {
+    ash::GameObject* other = collision.gameObject;
+    if (!other) return;
+    const bool human = other->CompareTag("human");
+    if (!human && !other->CompareTag("zombie")) return;
+    // A lock holds the leaf against zombies; for a human it holds until the opening sequence runs.
+    if (lockStrength > 0.0f && !(human && doorTouched)) return;
+    ash::HingeJoint* j = joint.Get();
+    ash::Rigidbody* leaf = GetComponent<ash::Rigidbody>();
+    if (!j || !leaf || leaf->isKinematic()) return;
+    ash::Vector3 axis = transform()->TransformDirection(j->axis());
+    if (axis.sqrMagnitude() < 1e-8f) return;
+    axis = axis.normalized();
+    const ash::Vector3 hinge = transform()->TransformPoint(j->anchor());
+    ash::Vector3 along = leaf->worldCenterOfMass() - hinge;
+    along -= axis * ash::Vector3::Dot(along, axis);
+    if (along.sqrMagnitude() < 1e-6f) return;
+    along = along.normalized();
+    // The leaf's face moves along `side` for a positive turn about the axis.
+    const ash::Vector3 side = ash::Vector3::Cross(axis, along);
+    ash::Vector3 toOther = other->transform()->position() - hinge;
+    const float offset = ash::Vector3::Dot(toOther, side);
+    const float away = offset > 0.0f ? -1.0f : 1.0f;  // sign of a turn that takes the face off him
+    // Metres from the hinge at which he leans on the leaf; near the hinge a small turn clears him.
+    const float reach = std::clamp(std::fabs(ash::Vector3::Dot(toOther, along)), 0.25f, 1.0f);
+    float closing = 0.0f;  // m/s at which he walks into the leaf's face
+    if (collision.rigidbody) closing = std::max(0.0f, ash::Vector3::Dot(collision.rigidbody->velocity(), side) * away);
+    const float wanted = closing / reach * kYieldMargin + kYieldRate;  // rad/s
+    const float rate = ash::Vector3::Dot(leaf->angularVelocity(), axis) * away;
+    if (rate >= wanted) return;
+    const ash::Vector3 w = axis * (wanted * away);
+    leaf->SetAngularVelocity(w);
+    leaf->SetVelocity(ash::Vector3::Cross(w, leaf->worldCenterOfMass() - hinge));
 }
 
 ash::Routine DoorScript::DoorOpenedRoutine() {

@@ -15,7 +15,9 @@ namespace game {
 
 class GameManagerScript;
 
-// A door leaf on a hinge, tagged "door", pushed open by whoever walks into it. A door with a lock
+// A door leaf on a hinge, tagged "door", pushed open by whoever walks into it. The leaf gives way
+// to whoever touches it rather than shoving back: a light capsule pushing a spring-loaded leaf
+// would slide along it into the jamb and stick there, and a closing leaf would pin him. A door with a lock
 // opens only for humans, swings the way it was first pushed and locks again when it falls shut;
 // zombies batter the lock and then the door itself. While the door stands wide open its modifier
 // volume is in the navigation mesh, so zombies path around the leaf.
@@ -33,6 +35,11 @@ public:
     // grows by 1 for every kBangRange °/s beyond it.
     static constexpr float kBangSpeed = 150.0f;
     static constexpr float kBangRange = 350.0f;
+    // A leaf touched by a walker swings out of the way faster than the walker closes in: the
+    // walker's speed towards the leaf over the distance from the hinge, times this margin, plus
+    // kYieldRate rad/s so that a leaf pressing on someone who stands still backs off.
+    static constexpr float kYieldMargin = 2.0f;
+    static constexpr float kYieldRate = 0.6f;
 
     float doorStrength = 10.0f;  // hit points of the door itself
     float lockStrength = 0.0f;   // hit points of the lock; above 0 the door is locked
@@ -58,9 +65,12 @@ public:
     void Start() override;
     void LateUpdate() override;
     void OnCollisionEnter(const ash::Collision& collision) override;
+    void OnCollisionStay(const ash::Collision& collision) override;
 
 private:
     void SetLimits(float min, float max);
+    // Swings the leaf away from a person or zombie touching it, unless the lock holds it.
+    void GiveWay(const ash::Collision& collision);
 };
 
 }  // namespace game

@@ -151,6 +151,11 @@ void ZombieScript::Awake() {
     if (!torso)
         if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
             torso = b->gameObject();
+    // The head a head shot hides and the blood pool is spilt under; zombies dressed from the model
+    // library carry it by this name.
+    if (!headObj)
+        if (ash::Transform* h = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head"))
+            headObj = h->gameObject();
     GiveTorsoParts(torso.Get(), kZombieTorsoLayer, true);
     // A body rising gets its component before its fields: its eye is the head's cone holder.
     if (!viewMeshFilter)
@@ -322,6 +327,11 @@ void ZombieScript::GrabHuman(ash::GameObject* human) {
     HumanScript* h = HumanOf(human);
     if (!h) return;
     attackTarget = h->gameObject();
+    // A held human stops its walk or run on the spot.
+    if (ash::Animator* ha = h->anim.Get()) {
+        ha->SetBool("isWalking", false);
+        ha->SetBool("isRunning", false);
+    }
     h->attacked = true;
     h->attacker = gameObject();
     targetToChase = nullptr;
@@ -411,6 +421,13 @@ void ZombieScript::UpdateRotate() {
         RotateToDir(rotateDirection);
         return;
     }
+    // A zombie that never wanders has no route to resume: it turned to what touched it and stays.
+    if (!isCheckPos && stayIdle) {
+        StopAgent(true);
+        StopAllMovingAnims();
+        EnterIdle("turned, stays where it stands");
+        return;
+    }
     State next;
     Vector3 goal;
     if (isCheckPos) {
@@ -457,7 +474,7 @@ void ZombieScript::UpdateChase() {
         targetToChase = nullptr;
         StopAgent(true);
         StartCoroutine(LookAroundRoutine());
-        World().PlayRandomOn(eatAudioSource.Get(), "disappointmentSounds");
+        World().PlayOn(eatAudioSource.Get(), "disappointmentSounds", -1, 1.0f);
         EnterIdle("lost the target");
     }
 }
@@ -609,8 +626,7 @@ ash::Routine ZombieScript::CheckIfEatRoutine() {
     co_await ash::WaitForSeconds{1.2f};
     if (state != State::eat) co_return;
     const bool big = zombieName.find("Fat") != std::string::npos || zombieName.find("Big") != std::string::npos;
-    lastBurpClip = big ? 3 : ash::Random::Range(0, 3);
-    World().PlayRandomOn(eatAudioSource.Get(), "zombieBurpSounds");
+    World().PlayOn(eatAudioSource.Get(), "zombieBurpSounds", big ? 3 : ash::Random::Range(0, 3), 0.7f);
     isEatPause = false;
     EnterIdle("ate its fill");
     PatrolOrProwl();
@@ -635,6 +651,8 @@ ash::Routine ZombieScript::PauseBeforeEating() {
 
 void ZombieScript::UpdateEat() {
     if (isEatPause) return;
+    if (ash::AudioSource* s = eatAudioSource.Get(); s && !s->isPlaying())
+        World().PlayOn(s, "zombieEatingSounds", -1, 0.2f);
     // A full stomach takes 15 s from hunger 1.
     hunger -= ash::Time::deltaTime / 15.0f;
     if (hunger < 0.0f) {
@@ -659,6 +677,7 @@ ash::Routine ZombieScript::WalkingToEatRoutine() {
         StopAgent(false);
         if (!a->SetPath(path) && bodyToEat) a->SetDestination(bodyToEat->transform()->position());
     }
+    SetAnim("isDumbWalking", false);
     SetAnim("isWalking", true);
     isPause = false;
 }
@@ -956,7 +975,11 @@ bool ZombieScript::ConeUnchanged(const Vector3& eye, float yaw) {
         coneSignature_.push_back((uint64_t(id.slot) << 32) | id.generation);
         coneSignature_.push_back(c->transform()->changeStamp());
     }
-    bool same = coneKey_.valid && coneKey_.eye == eye && coneKey_.yaw == yaw && coneKey_.radius == viewRadius &&
+    // A standing body settles on the floor by fractions of a micrometre every step; the cone of
+    // an eye that moved less than 0.1 mm or turned less than 0.01° looks the same.
+    constexpr float kEyeStill = 1e-4f, kYawStill = 0.01f;
+    bool same = coneKey_.valid && Vector3::Distance(coneKey_.eye, eye) < kEyeStill &&
+                std::fabs(ash::Mathf::DeltaAngle(coneKey_.yaw, yaw)) < kYawStill && coneKey_.radius == viewRadius &&
                 coneKey_.angle == viewAngle && coneKey_.resolution == meshResolution &&
                 coneKey_.threshold == edgeDstThreshold && coneKey_.iterations == edgeResolveIterations &&
                 coneKey_.mask == mask && coneKey_.obstacles == coneSignature_;

@@ -195,7 +195,6 @@ public:
     // Settling at a body: turn to it over 0.8 s while the view closes in to half.
     ash::Routine PauseBeforeEating();
     void UpdateEat();
-    int lastBurpClip = -1;  // burp clip of the last meal: 3 for the big ones, else 0..2
 
     // Bite, coin drop and the lying body. The bite runs under the held human: 1.2 s of biting,
     // then the dead skin, the fall and the bar following the body, and 3.5 s standing over it.

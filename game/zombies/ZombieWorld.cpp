@@ -1,6 +1,7 @@
 #include "game/zombies/ZombieWorld.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -112,13 +113,19 @@ void ZombieWorld::RandomizeSfx(float volMultiplier, std::string_view bank) {
     if (const auto* clips = Bank(*sm, bank)) sm->RandomizeSfx(volMultiplier, *clips);
 }
 
-void ZombieWorld::PlayRandomOn(ash::AudioSource* source, std::string_view bank) {
+void ZombieWorld::PlayOn(ash::AudioSource* source, std::string_view bank, int index, float volMultiplier) {
     auto* sm = SoundManager::instance();
     if (!sm) return Remember(soundsPlayed, std::string(bank));
     const auto* clips = Bank(*sm, bank);
     if (!source || !clips || clips->empty()) return;
-    const auto& clip = (*clips)[static_cast<size_t>(ash::Random::Range(0, static_cast<int>(clips->size())))];
-    source->PlayOneShot(clip, sm->masterSoundVolume);
+    if (index < 0) index = ash::Random::Range(0, static_cast<int>(clips->size()));
+    if (index >= static_cast<int>(clips->size())) {
+        ash::Debug::Log(std::string(bank) + " has no clip " + std::to_string(index));
+        return;
+    }
+    source->SetClip((*clips)[static_cast<size_t>(index)]);
+    source->SetVolume(sm->masterSoundVolume * volMultiplier);
+    source->Play();
 }
 
 ash::GameObject* ZombieWorld::HearSignTemplate() {

@@ -46,10 +46,11 @@ public:
     virtual void DoorBreak(ash::GameObject* door);
     virtual void FurnitureBreak(ash::GameObject* furniture);
 
-    // Sound manager: a random clip of a bank at a random pitch on the effects source, and a random
-    // clip of a bank on a given source at the master volume.
+    // Sound manager: a random clip of a bank at a random pitch on the effects source, and clip
+    // `index` of a bank (a random one when negative) as the clip of a zombie's own source, played
+    // at the master volume × `volMultiplier`.
     virtual void RandomizeSfx(float volMultiplier, std::string_view bank);
-    virtual void PlayRandomOn(ash::AudioSource* source, std::string_view bank);
+    virtual void PlayOn(ash::AudioSource* source, std::string_view bank, int index, float volMultiplier);
 
     // Assets holder: the template of the hearing sign, or null.
     virtual ash::GameObject* HearSignTemplate();

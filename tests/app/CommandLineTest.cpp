@@ -34,14 +34,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            BadCase{{"--level", "abc"}, "level number"},
                                            BadCase{{"--level", "111"}, "level number"},
                                            BadCase{{"--seed", "-3"}, "whole number"},
-                                           BadCase{{"--seconds", "nan"}, "positive number"},
+                                           BadCase{{"--seconds", "nan"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--seconds", "3e9"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--seconds", "1e39"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--screenshot", "a.png", "--at", "1e9"}, "seconds from 0 to 86400"},
+                                           BadCase{{"--headless", "--screenshot", "a.png"}, "needs a window"},
                                            BadCase{{"--size", "540by960"}, "WIDTHxHEIGHT"},
                                            BadCase{{"--level", "3", "--level-file", "x.json"}, "cannot be used together"},
-                                           BadCase{{"--at", "3"}, "goes with --screenshot"}));
+                                           BadCase{{"--at", "3"}, "goes with --screenshot"},
+                                           BadCase{{"--record"}, "needs a value"},
+                                           BadCase{{"--autoplay", "--input", "x.json"}, "cannot be used together"},
+                                           BadCase{{"--language", "Chinese"}, "--language wants one of English, Russian"},
+                                           BadCase{{"--language", "japanese"}, "not 'japanese'"}));
 
 TEST(CommandLine, GoodFlagsAreRead) {
     auto r = app::ParseCommandLine({"--level", "12", "--headless", "--seconds", "2.5", "--seed", "9", "--size",
-                                    "1080x1920", "--screenshot", "a.png", "--at", "3", "--language", "Korean"});
+                                    "1080x1920", "--language", "Korean", "--autoplay", "--record", "run.json"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.options.level, 12);
     EXPECT_TRUE(r.options.headless);
@@ -49,9 +57,13 @@ TEST(CommandLine, GoodFlagsAreRead) {
     EXPECT_EQ(*r.options.seed, 9u);
     EXPECT_EQ(r.options.width, 1080);
     EXPECT_EQ(r.options.height, 1920);
-    EXPECT_EQ(r.options.screenshot, "a.png");
-    EXPECT_FLOAT_EQ(r.options.screenshotAt, 3.0f);
     EXPECT_EQ(r.options.language, "Korean");
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.recordFile, "run.json");
+    r = app::ParseCommandLine({"--screenshot", "a.png", "--at", "86400"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_FLOAT_EQ(r.options.screenshotAt, 86400.0f);
 }
 
 struct RunResult {
@@ -85,23 +97,45 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     std::filesystem::remove_all(dir);
 }
 
-// The real program from level 3 to the next one: the recorded win, then the win menu's button,
-// pressed while game time stands still; level 4 has no file yet, so the run ends on its panel.
-TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
-    std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ifstream in(std::filesystem::path(ASHFALLOW_SOURCE_DIR) / "tests/levels/level003_win.json");
+// A language that is not one of the eight is refused before anything starts.
+TEST(Executable, UnknownLanguageExitsWithStatusTwoAndTheUsage) {
+    RunResult bad = RunGame("--headless --seconds 1 --language Chinese");
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.out.find("--language wants one of English, Russian, Spanish, Korean, Portuguese, French, Japanese, German"),
+              std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("usage:"), std::string::npos) << bad.out;
+}
+
+// Writes `dir`/win-next.json: the automatic player's win of level 3, recorded, then a press of the
+// win menu's next-level button 3 s after the win.
+void RecordWinThenNextLevel(const std::string& dir) {
+    RunResult played = RunGame("--level 3 --headless --autoplay --seed 1 --data-dir " + dir + "/played --record " + dir + "/win.json");
+    ASSERT_NE(played.out.find("autoplay=won"), std::string::npos) << played.out;
+    std::ifstream in(dir + "/win.json");
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
     std::string events = text.str();
     size_t end = events.rfind(']');
     ASSERT_NE(end, std::string::npos);
-    events = events.substr(0, end) + R"(, {"t": 24.0, "press": "Canvas/WinMenu/NextLevelButton"}])";
+    std::smatch won;
+    ASSERT_TRUE(std::regex_search(played.out, won, std::regex(R"(seconds=([0-9.]+))")));
+    events = events.substr(0, end) + (events.find("\"t\"") != std::string::npos ? ", " : "") + R"({"t": )" +
+             std::to_string(std::stod(won[1].str()) + 3.0) + R"(, "press": "Canvas/WinMenu/NextLevelButton"}])";
     std::ofstream(dir + "/win-next.json") << events;
+}
 
-    RunResult run = RunGame("--level 3 --headless --seconds 30 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+// The real program from level 3 to the next one: the recorded win replayed with the win menu's
+// button pressed while game time stands still; level 4 has no file yet, so the run ends on its
+// panel.
+TEST(Executable, RecordedAutomaticWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    RecordWinThenNextLevel(dir);
+    if (HasFatalFailure()) return;
+
+    RunResult run = RunGame("--level 3 --headless --seconds 60 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
     std::ifstream logFile(dir + "/ashfallow.log");
@@ -110,6 +144,42 @@ TEST(Executable, ScriptedWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     EXPECT_NE(log.str().find("Start unlocking ExitDoor"), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("level 4 is missing"), std::string::npos) << log.str();
     EXPECT_EQ(log.str().find("failed"), std::string::npos) << log.str();
+    std::filesystem::remove_all(dir);
+}
+
+// The same win when progress cannot be written (a folder stands where the save's temporary file
+// goes, which stops root as well): the log says so and never that it was saved, the player is
+// shown the notice, and the run ends with status 1 and a line on stderr.
+TEST(Executable, AFailedSaveIsToldAndNeverCalledSaved) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-nosave-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    RecordWinThenNextLevel(dir);
+    if (HasFatalFailure()) return;
+    std::filesystem::create_directories(dir + "/save.xml.tmp");
+
+    RunResult run = RunGame("--level 3 --headless --seconds 60 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("progress could not be saved"), std::string::npos) << run.out;
+    std::ifstream logFile(dir + "/ashfallow.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("Progress could not be saved to " + dir + "/save.xml"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("progress is saved"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("cannot be shown"), std::string::npos) << log.str();
+    std::filesystem::remove_all(dir);
+}
+
+// A log file that cannot be opened sends the log to stderr rather than nowhere.
+TEST(Executable, ALogThatCannotBeOpenedGoesToStderr) {
+    std::string dir = ::testing::TempDir() + "ashfallow-app-nolog-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/ashfallow.log");
+    RunResult run = RunGame("--headless --seconds 1 --seed 1 --data-dir " + dir);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("the log goes to stderr"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ashfallow stopping"), std::string::npos) << run.out;
     std::filesystem::remove_all(dir);
 }
 

@@ -91,7 +91,7 @@ TEST_F(LevelContentTest, LevelFileBuildsTheStandardRootsInPlaceOfItsLevel) {
         if (auto* leaf = d->Find("Leaf"))
             if (auto* script = leaf->gameObject()->GetComponent<game::DoorScript>()) locks.push_back(script->lockStrength);
     std::sort(locks.begin(), locks.end());
-    EXPECT_EQ(locks, (std::vector<float>{0.0f, 0.0f, 3.0f, 60.0f}));  // the kit's lock and the level's own
+    EXPECT_EQ(locks, (std::vector<float>{0.0f, 0.0f, 1.0f, 60.0f}));  // the kit's lock and the level's own
     // Zombies see a living survivor by the "human" tag on its main collider.
     ash::GameObject* body = ash::GameObject::Find("Characters/PlayerJason/MainCollider");
     ASSERT_TRUE(body);

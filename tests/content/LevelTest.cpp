@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "engine/content/Content.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelCheck.h"
@@ -72,6 +74,13 @@ constexpr const char* kLevel = R"({
   "humans": [{"kind": "Human", "name": "Nurse", "at": [7, 5], "equipment": {"head": "NurseCap"}}],
   "pickups": [{"kind": "Key", "at": [6, 2]}]
 })";
+
+// The level text with an entry set at its top.
+std::string With(const std::string& key, const json& value) {
+    json j = json::parse(kLevel);
+    j[key] = value;
+    return j.dump();
+}
 
 // The level text with one map row replaced.
 std::string WithRow(int row, const std::string& cells) {
@@ -299,14 +308,110 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"map\": [\"" + std::string(80, '#') + "\", \"#J" + std::string(76, '.') + "XX\", \"" +
                      std::string(80, '#') + "\"]}",
                  "map", "does not fit the portrait camera"},
-        BadLevel{"bad_light_mode", R"({"lightMode": 4, "map": ["#XX#", "#J.#", "####"]})", "lightMode", "must be 0"}),
+        BadLevel{"bad_light_mode", R"({"lightMode": 4, "map": ["#XX#", "#J.#", "####"]})", "lightMode", "must be 0"},
+        // Level files are shared between players: numbers out of range, nesting and size past the
+        // limits are refused at once, without a crash, a wrap-around or a long wait.
+        BadLevel{"number_beyond_a_double", R"({"comment": 1e400, "map": ["#XX#", "#J.#", "####"]})", "", "number overflow"},
+        BadLevel{"level_past_an_int", With("level", 4294967299ull), "level", "from 1 to 110"},
+        BadLevel{"place_beyond_a_float", R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [1e308, 3]}]})",
+                 "zombies[0].at", "outside the map"},
+        BadLevel{"place_beyond_an_int", R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [3e9, 1]}]})",
+                 "zombies[0].at", "outside the map"},
+        BadLevel{"rotation_beyond_a_float", R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [2, 1], "rotation": 1e300}]})",
+                 "zombies[0]", "must be degrees"},
+        BadLevel{"children_nested_20000_deep",
+                 "{\"map\": [\"#XX#\", \"#J.#\", \"####\"], \"story\": [{\"name\": \"S\", " +
+                     [] {
+                         std::string s;
+                         for (int i = 0; i < 20000; ++i) s += "\"children\": [{\"name\": \"c\", ";
+                         s += "\"tag\": \"x\"";
+                         for (int i = 0; i < 20000; ++i) s += "}]";
+                         return s;
+                     }() + "}]}",
+                 "", "nest deeper than 64"},
+        BadLevel{"map_too_wide", With("map", json::array({std::string(300, '#'), "#J" + std::string(296, '.') + "X#",
+                                                          std::string(300, '#')})),
+                 "map", "at most 256"},
+        BadLevel{"map_too_deep", With("map", json(std::vector<std::string>(300, "#J.X#"))), "map", "at most 256"},
+        BadLevel{"too_many_entities",
+                 With("zombies", json(std::vector<json>(300, json{{"kind", "Zombie"}, {"at", {2, 1}}}))), "zombies",
+                 "more than 256"},
+        BadLevel{"too_many_waypoints",
+                 With("zombies", json::array({json{{"kind", "Zombie"}, {"at", {2, 1}},
+                                                   {"waypoints", std::vector<json>(100, json{2, 1})}}})),
+                 "zombies[0]", "more than 64 waypoints"},
+        BadLevel{"file_too_large", With("comment", std::string(2 << 20, 'x')), "", "too large"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(LevelTest, LockedDoorsCountAsPassableAndAnElevatorIsAWayOut) {
+TEST_F(LevelTest, LockedDoorsCountAsPassableButAnElevatorIsNoWayOut) {
+    // A locked door gives way to a zombie or the key; no elevator takes the survivors on yet, so a
+    // level it passes must be won through an exit door.
     game::LevelData level;
     ash::ContentError err;
-    ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
+    ASSERT_TRUE(Parse(R"({"map": ["#XX#", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
     EXPECT_TRUE(game::CheckLevel(level, kit, &ash::Content::Get().prefabs()).empty());
+    ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
+    auto errors = game::CheckLevel(level, kit, &ash::Content::Get().prefabs());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Line().find("no way out"), std::string::npos) << errors[0].Line();
+}
+
+}  // namespace
+
+namespace {
+
+// Field values the level sets on its prefabs are held to the field's type: a number no float or
+// int can hold refuses the level (a float-to-int conversion out of range is undefined behaviour).
+TEST_F(LevelTest, FieldValuesOutOfTheirTypesRangeRefuseTheLevel) {
+    for (const char* value : {"1e300", "-1e39", "4294967299"}) {
+        const char* field = std::string(value) == "4294967299" ? "lightMode" : "strength";
+        std::string text = std::string(R"({"map": ["#XX#", "#J.#", "####"], "zombies": [{"kind": "Zombie", "at": [2, 1],
+            "components": [{"type": "Patroller", ")") + field + "\": " + value + "}]}]}";
+        game::LevelData level;
+        ash::ContentError err;
+        ASSERT_TRUE(Parse(text, level, err)) << err.Line();
+        EXPECT_FALSE(game::BuildLevel(level, kit, err)) << value;
+        EXPECT_NE(err.Line().find(std::string("Patroller.") + field + ": the "), std::string::npos) << err.Line();
+        EXPECT_NE(err.Line().find("out of range"), std::string::npos) << err.Line();
+        EXPECT_TRUE(ash::SceneManager::GetActiveScene().GetRootGameObjects().empty());
+    }
+}
+
+// Prefabs the level names inside its entities can multiply what it builds far beyond its size:
+// past the budget nothing is built.
+TEST_F(LevelTest, ALevelBuildingTooManyObjectsIsRefused) {
+    json zombie{{"kind", "Zombie"}, {"at", {2, 1}}, {"children", std::vector<json>(800, json{{"prefab", "Door"}})}};
+    std::string text = json{{"map", {"#XX#", "#J.#", "####"}}, {"zombies", std::vector<json>(4, zombie)}}.dump();
+    game::LevelData level;
+    ash::ContentError err;
+    ASSERT_TRUE(Parse(text, level, err)) << err.Line();
+    EXPECT_FALSE(game::BuildLevel(level, kit, err));
+    EXPECT_NE(err.Line().find("builds more than 5000 objects"), std::string::npos) << err.Line();
+    EXPECT_TRUE(ash::SceneManager::GetActiveScene().GetRootGameObjects().empty());
+}
+
+// Only regular files are read: a device that never ends, a pipe with no writer (which would block
+// a plain open for ever) and a folder are refused at once.
+TEST_F(LevelTest, OnlyRegularFilesAreRead) {
+    const std::string fifo = TempDir() + "/level.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, TempDir()}) {
+        game::LevelData level;
+        ash::ContentError err;
+        EXPECT_FALSE(game::ReadLevelFile(path, kit, level, err)) << path;
+        EXPECT_EQ(err.file, path);
+        EXPECT_TRUE(err.problem.find("not a regular file") != std::string::npos ||
+                    err.problem.find("folder") != std::string::npos)
+            << err.Line();
+        nlohmann::json j;
+        EXPECT_FALSE(ash::ReadJsonFile(path, j, err)) << path;
+    }
+    const std::string big = TempDir() + "/big.json";
+    std::ofstream(big) << std::string(game::kMaxLevelFileBytes + 1, ' ');
+    game::LevelData level;
+    ash::ContentError err;
+    EXPECT_FALSE(game::ReadLevelFile(big, kit, level, err));
+    EXPECT_NE(err.problem.find("too large"), std::string::npos) << err.Line();
 }
 
 }  // namespace

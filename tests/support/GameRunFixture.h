@@ -33,6 +33,15 @@ protected:
         ash::PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }
+    // Steps frames until `done` or `seconds` of game time have passed; true when `done` held.
+    template <class F>
+    bool Until(float seconds, F done) {
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
 };
 
 }  // namespace ashtest

@@ -2,8 +2,10 @@
 // legend and references, the way out and the key reachable from the survivor's start, the fit to
 // the portrait camera, and that the level builds (every prefab, component type and field value it
 // names exists and fits). One line per fault; exit status 1 when any level has one.
+// With --autoplay it then plays each named level with the automatic player for the proof's seeds
+// and prints the report of every run; exit status 1 unless it won enough of them.
 //
-//   levelcheck [--kit FILE] [--prefabs DIR] [LEVEL.json ...]
+//   levelcheck [--kit FILE] [--prefabs DIR] [--autoplay] [LEVEL.json ...]
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "game/core/LevelCheck.h"
 #include "game/core/LevelFile.h"
@@ -21,17 +24,42 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "game/core/GameSetup.h"
+#include "autoplay/Driver.h"
+
+namespace {
+
+// The automatic proof of one level: the proof's seeds, a report per run, won or not.
+bool Prove(const std::string& file) {
+    std::string dir = (std::filesystem::temp_directory_path() / ("levelcheck-autoplay-" + std::to_string(getpid()))).string();
+    int wins = 0;
+    for (unsigned seed : autoplay::kProofSeeds) {
+        autoplay::Report r = autoplay::PlayOnce(file, seed, dir);
+        std::printf("%s seed %u: %s", file.c_str(), seed, r.Text().c_str());
+        if (r.verdict == "won") ++wins;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    bool proven = wins >= autoplay::kProofWins;
+    std::printf("%s: the automatic player won %d of %zu seeds: %s\n", file.c_str(), wins, std::size(autoplay::kProofSeeds),
+                proven ? "proven" : "not proven");
+    return proven;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string kitPath = ash::ContentPath("levels/kit.json");
     std::string prefabDir = ash::ContentPath("prefabs");
     std::vector<std::string> files;
+    bool autoplay = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if ((a == "--kit" || a == "--prefabs") && i + 1 < argc) {
             (a == "--kit" ? kitPath : prefabDir) = argv[++i];
+        } else if (a == "--autoplay") {
+            autoplay = true;
         } else if (a == "--help" || a == "-h") {
-            std::printf("usage: levelcheck [--kit FILE] [--prefabs DIR] [LEVEL.json ...]\n");
+            std::printf("usage: levelcheck [--kit FILE] [--prefabs DIR] [--autoplay] [LEVEL.json ...]\n");
             return 0;
         } else {
             files.push_back(a);
@@ -75,6 +103,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& e : faults) std::printf("%s\n", e.Line().c_str());
         if (!faults.empty()) ++bad;
+        else if (autoplay && !Prove(f)) ++bad;
     }
     std::printf("%zu level(s) checked, %d with faults\n", files.size(), bad);
     return bad ? 1 : 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
@@ -149,6 +151,28 @@ TEST_F(PrefabTest, SceneFileRootsReferToEachOther) {
               ash::GameObject::Find("Stuff/Box/Hinge/Lid"));
 }
 
+// Children nested `n` deep under "A".
+const char* NestedChildren(int n) {
+    static std::map<int, std::string> made;
+    std::string& s = made[n];
+    if (s.empty()) {
+        s = "{\"name\": \"A\"";
+        for (int i = 0; i < n; ++i) s += ", \"children\": [{\"name\": \"c\"";
+        for (int i = 0; i < n; ++i) s += "}]";
+        s += "}";
+    }
+    return s.c_str();
+}
+
+TEST_F(PrefabTest, BracketsInTextsAndCommentsDoNotCountAsNesting) {
+    std::string path = TempDir() + "/brackets.json";
+    std::ofstream(path) << "{\"roots\": [ // " << std::string(100, '[') << "\n/* " << std::string(100, '{')
+                        << " */ {\"name\": \"" << std::string(100, '[') << "\\\"\", \"children\": [" << NestedChildren(25)
+                        << "]}]}";
+    ash::ContentError err;
+    EXPECT_TRUE(ash::Content::Get().LoadSceneFile(path, err)) << err.Line();
+}
+
 struct BadTree {
     const char* label;
     const char* node;          // an object tree in a scene file
@@ -194,7 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "Extra.json: X", "has no field \"mas\""},
         BadTree{"prefab_cycle", R"({"prefab": "Extra"})", R"({"name": "X", "children": [{"prefab": "Extra"}]})", "Extra.json",
                 "nest too deep"},
-        BadTree{"bad_layer", R"({"name": "A", "layer": 40})", nullptr, "A", "layer"}),
+        BadTree{"bad_layer", R"({"name": "A", "layer": 40})", nullptr, "A", "layer"},
+        // Numbers the target cannot hold are refused, not truncated or converted with undefined
+        // behaviour; nesting past the limit is refused before anything recurses through it.
+        BadTree{"number_beyond_a_double", R"({"name": "A", "transform": {"position": [1e400, 0, 0]}})", nullptr, "bad.json",
+                "number overflow"},
+        BadTree{"position_beyond_a_float", R"({"name": "A", "transform": {"position": [1e300, 0, 0]}})", nullptr, "A",
+                "must be a list of 3 numbers"},
+        BadTree{"layer_past_an_int", R"({"name": "A", "layer": 4294967299})", nullptr, "A", "layer"},
+        BadTree{"float_field_beyond_a_float", R"({"name": "A", "components": [{"type": "Crate", "mass": -1e300}]})", nullptr,
+                "A", "Crate.mass: the number is out of range"},
+        BadTree{"int_field_past_an_int", R"({"name": "A", "components": [{"type": "Crate", "count": 4294967299}]})", nullptr,
+                "A", "Crate.count: the integer is out of range"},
+        BadTree{"children_nested_too_deep", NestedChildren(40), nullptr, "bad.json", "nest deeper than 64"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

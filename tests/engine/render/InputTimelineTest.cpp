@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/render/InputRecorder.h"
 #include "engine/render/InputTimeline.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/support/EngineFixture.h"
@@ -33,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTimeline{"[{\"t\": 1, \"stick\": [0]}]", "stick: expected [x, y]"},
                       BadTimeline{"[{\"t\": 1, \"tap\": \"here\"}]", "tap: expected [x, y]"},
                       BadTimeline{"[{\"t\": 1, \"key\": \"\"}]", "key: expected a text"},
+                      BadTimeline{"[{\"t\": 1, \"pointer\": [1, 2], \"button\": \"left\"}]", "button: expected down, up or move"},
+                      BadTimeline{"[{\"t\": 1, \"touch\": [1, 2], \"phase\": \"began\"}]", "touch: expected a whole \"finger\""},
+                      BadTimeline{"[{\"t\": 1, \"touch\": [1, 2], \"finger\": 0, \"phase\": \"up\"}]", "phase: expected began"},
                       BadTimeline{"[{\"t\": 1, \"jump\": true}]", "expected one of stick, tap, press"}));
 
 class InputTimelineTest : public ashtest::EngineTest {
@@ -97,6 +101,64 @@ TEST_F(InputTimelineTest, PressesGoToTheHandlerOrAreLogged) {
     InputTimeline::SetPressHandler(nullptr);
     EXPECT_EQ(pressed, std::vector<std::string>{"Canvas/AttackButton"});
     EXPECT_TRUE(log.Contains("Input replay: nothing answers a press of Canvas/Nothing (no such object)"));
+}
+
+// What feeds the input (here a person's pointer drag and keys between frames, and a replay's stick,
+// tap and press) is recorded with the clock of its frame, and the recording replays to the same
+// input, frame for frame.
+TEST_F(InputTimelineTest, RecordingOfTheInputFeedReplaysToTheSameInput) {
+    std::string error;
+    ASSERT_TRUE(timeline.Parse(R"([{"t": 0.05, "stick": [0.25, -0.5]}, {"t": 0.1, "tap": [108, 192]},
+                                   {"t": 0.1, "press": "Canvas/AttackButton"}, {"t": 0.2, "stick": null}])",
+                               error))
+        << error;
+    InputTimeline::SetPressHandler([](const std::string&) { return true; });
+    struct Seen {
+        bool stick, down, key;
+        Vector2 axes, mouse;
+        int touches;
+        bool operator==(const Seen&) const = default;
+    };
+    auto look = [] {
+        Seen s{};
+        s.stick = Input::stickOverride(s.axes);
+        s.down = Input::GetMouseButton(0);
+        s.key = Input::GetKey("a");
+        s.mouse = Input::mousePosition();
+        s.touches = Input::touchCount();
+        return s;
+    };
+    std::vector<Seen> live;
+    InputRecorder recorder;
+    recorder.Start();
+    for (int f = 0; f < 20; ++f) {
+        if (f == 3) Input::PointerButton(0, true, {100, 100}), Input::KeyEvent("a", true);
+        if (f == 4) Input::PointerMoved({120, 90}), Input::PointerMoved({130, 80});
+        if (f == 5) Input::PointerButton(0, false, {130, 80}), Input::TouchEvent(1, TouchPhase::Began, {50, 60});
+        if (f == 6) Input::TouchEvent(1, TouchPhase::Ended, {50, 60}), Input::KeyEvent("a", false);
+        timeline.Apply(Time::time);
+        recorder.EndOfInput(Time::time);
+        Frames(1);
+        live.push_back(look());
+    }
+    recorder.Stop();
+    const std::string text = recorder.Text();
+    EXPECT_NE(text.find(R"("pointer":[200,200],"button":"down")"), std::string::npos) << text;
+    EXPECT_EQ(text.find(R"("pointer":[240,180])"), std::string::npos) << "moves before one frame are one move\n" << text;
+    EXPECT_NE(text.find(R"("press":"Canvas/AttackButton")"), std::string::npos) << text;
+
+    Engine::Reset();
+    InstallRendering(true);
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+    InputTimeline replay;
+    ASSERT_TRUE(replay.Parse(text, error)) << error << "\n" << text;
+    for (int f = 0; f < 20; ++f) {
+        replay.Apply(Time::time);
+        Frames(1);
+        EXPECT_TRUE(look() == live[static_cast<size_t>(f)]) << "frame " << f << "\n" << text;
+    }
+    InputTimeline::SetPressHandler(nullptr);
 }
 
 }  // namespace

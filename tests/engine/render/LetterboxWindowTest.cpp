@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
@@ -82,16 +83,23 @@ TEST_F(LetterboxWindow, PictureSitsCentredAndTheGameSeesOnlyIt) {
 }
 
 TEST_F(LetterboxWindow, F11AndAltEnterSwitchFullscreenAndTheWindowedSizeIsKept) {
+    // The keys go through the application's switch (the pause menu's too), as the program sets it.
+    Application::SetFullscreenSetter([w = window.get()](bool on) { return w->SetFullscreen(on); }, false);
+    struct Unset {
+        ~Unset() { Application::SetFullscreenSetter(nullptr, false); }
+    } unset;
     window->Resize(700, 800);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     Key(SDLK_F11);
     if (!window->fullscreen()) GTEST_SKIP() << "this display cannot go fullscreen";
+    EXPECT_TRUE(Application::fullscreen());
     int w = 0, h = 0;
     window->WindowedSize(w, h);
     EXPECT_EQ(w, 700);
     EXPECT_EQ(h, 800);
     Key(SDLK_RETURN, KMOD_LALT);
     EXPECT_FALSE(window->fullscreen());
+    EXPECT_FALSE(Application::fullscreen());
     EXPECT_FALSE(Input::GetKeyDown("return")) << "the switch's key reached the game";
     Key(SDLK_RETURN);
     EXPECT_FALSE(window->fullscreen());

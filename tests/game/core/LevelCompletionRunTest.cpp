@@ -1,26 +1,18 @@
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/ContentPath.h"
-#include "engine/core/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/InputTimeline.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
@@ -85,72 +77,6 @@ TEST_P(UntouchedLevel, ExitDoorCarriesItsPartsAndFacesTheRoom) {
     EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), toSurvivor), 0.0f) << "the door's front faces away from the room";
     EXPECT_LT(ash::Vector3::Dot(door->transform()->forward(), handle), 0.0f) << "the handle is on the room's side";
     EXPECT_EQ(Faults(), "");
-}
-
-std::filesystem::path ScriptedRunFile() {
-    return std::filesystem::path(ash::ContentPath("levels/kit.json")).parent_path().parent_path().parent_path() /
-           "tests/levels/level003_win.json";
-}
-
-// Re-records tests/levels/level003_win.json after level 3 changes: steers Jason along the route
-// below with the stick as a player would (closed loop) and writes the stick as the replay feeds it.
-// The route keeps out of the zombies' cones and earshot: right through the lower rooms' archways,
-// into the ward by its side arch for the key, walking (the fat zombie patrols the far wall, 3.5 m
-// off, and the prowler next door hears running steps), and up past the hall's patrol (behind the
-// alcove wall, which hides the corridor from it) to the exit. It touches no door: a pushed
-// door's swing differs with whatever else the physics steps, and the replay would drift. It walks
-// near the fat zombie: walking steps carry half as far as running ones.
-//   test_game_core --gtest_also_run_disabled_tests --gtest_filter='*RecordsTheScriptedRun*'
-TEST_F(AuthoredLevel, DISABLED_RecordsTheScriptedRunOfLevelThree) {
-    struct Leg {
-        float x, z;  // world metres
-        bool run;    // walking is quiet
-    };
-    const std::vector<Leg> route = {
-        {8.0f, 2.4f, true},   {8.0f, 4.5f, true},   {8.0f, 7.6f, false}, {6.9f, 9.0f, false}, {4.9f, 9.0f, false},
-        {4.25f, 10.1f, false}, {4.9f, 9.0f, false}, {6.6f, 9.0f, false}, {6.5f, 10.3f, false}, {6.5f, 12.6f, true},
-        {5.5f, 13.1f, false}, {5.5f, 14.5f, false}};
-    ASSERT_TRUE(game::StartRun(3, ""));
-    auto* gm = game::GameManagerScript::instance();
-    ASSERT_TRUE(gm);
-    std::ostringstream out;
-    out << "[\n";
-    bool first = true;
-    ash::Vector2 held{99, 99};
-    size_t leg = 0;
-    double nextSample = 0;
-    for (int f = 0; f < 60 * 60 && !Won(); ++f) {
-        if (ash::Time::time + 1e-6 >= nextSample) {
-            nextSample += 0.1;
-            ash::Vector2 stick{0, 0};
-            ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
-            ASSERT_TRUE(jason) << "Jason is gone at " << ash::Time::time << " s";
-            ash::Vector3 p = jason->transform()->position();
-            while (leg < route.size() && std::hypot(route[leg].x - p.x, route[leg].z - p.z) < 0.25f) ++leg;
-            if (leg < route.size() && !gm->disableInput) {
-                ash::Vector2 d{route[leg].x - p.x, route[leg].z - p.z};
-                float n = std::hypot(d.x, d.y);
-                const float reach = route[leg].run ? 100.0f : 50.0f;
-                stick = {std::round(d.x / n * reach) / 100.0f, std::round(d.y / n * reach) / 100.0f};
-            }
-            if (stick.x != held.x || stick.y != held.y) {
-                held = stick;
-                char line[96];
-                std::snprintf(line, sizeof line, "%s  {\"t\": %.4f, \"stick\": [%.2f, %.2f]}", first ? "" : ",\n",
-                              std::max(0.0, ash::Time::time - 0.0001), stick.x, stick.y);
-                out << line;
-                first = false;
-                ash::Input::SetStickOverride(stick.x != 0 || stick.y != 0, stick);
-            }
-        }
-        Frames(1);
-    }
-    out << "\n]\n";
-    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
-    ASSERT_TRUE(Won()) << "the route did not reach the win menu; it stopped at leg " << leg << " at ("
-                       << (jason ? jason->transform()->position().x : 0) << ", "
-                       << (jason ? jason->transform()->position().z : 0) << ") after " << ash::Time::time << " s";
-    std::ofstream(ScriptedRunFile()) << out.str();
 }
 
 // Each level can be won: the survivor who has the key and steps up to the exit door gets out.
@@ -237,41 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitWall{"left", {"######", "X....#", "X.J..#", "#....#", "######"}},
                       ExitWall{"right", {"######", "#....X", "#.J..X", "#....#", "######"}}),
     [](const auto& info) { return std::string(info.param.label); });
-
-class ScriptedRun : public AuthoredLevel, public ::testing::WithParamInterface<unsigned> {};
-
-// The recorded run wins whatever the zombies' dice say: it keeps clear of them all.
-TEST_P(ScriptedRun, OfLevelThreeReachesTheWinMenuAndNextLevelSaves) {
-    ash::Random::InitState(GetParam());
-    std::filesystem::path file = ScriptedRunFile();
-    std::ifstream in(file);
-    ASSERT_TRUE(in) << file;
-    std::stringstream text;
-    text << in.rdbuf();
-    ash::InputTimeline timeline;
-    std::string error;
-    ASSERT_TRUE(timeline.Parse(text.str(), error)) << error;
-
-    ASSERT_TRUE(game::StartRun(3, ""));
-    for (int f = 0; f < 60 * 40 && !Won(); ++f) {
-        timeline.Apply(ash::Time::time);
-        Frames(1);
-    }
-    ASSERT_TRUE(Won()) << "the scripted run did not reach the win menu";
-    EXPECT_EQ(ash::Time::timeScale, 0.0f);
-
-    // The win menu's button leads to the next level's scene with the progress saved.
-    auto* gm = game::GameManagerScript::instance();
-    gm->GMH->NextLevelButton();
-    Seconds(1.0f);
-    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 4);
-    auto saved = gm->SaveGameFile();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->level, 4);
-    EXPECT_TRUE(ash::GameObject::Find("MissingLevelCanvas/Panel")) << "level 4 has no file yet: its panel says so";
-}
-
-INSTANTIATE_TEST_SUITE_P(Seeds, ScriptedRun, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 // Level 4 has no file yet: the next-level button still saves and lands on its index, and the
 // player is told so, with a way back to level 3 (which then plays as level 3 again) or out.

@@ -2,10 +2,15 @@
 // faces a survivor in light sees it, chases and grabs it, and the fight is lost without input; a
 // bitten bystander falls, is eaten by a hungry zombie that sees the body, and rises again; in the
 // dark a survivor whose light is off is not seen.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshModifierVolume.h"
@@ -13,50 +18,25 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/zombies/ZombieScript.h"
-#include "tests/support/GameRunFixture.h"
+#include "tests/support/LevelRunFixture.h"
 
 namespace {
 
 using State = game::ZombieScript::State;
 
-class RealLevelFight : public ashtest::GameRunTest {
+class RealLevelFight : public ashtest::LevelRunTest {
 protected:
-    void Start(const char* level) {
-        ASSERT_TRUE(game::StartRun(-1, std::string(ASHFALLOW_SOURCE_DIR) + "/tests/levels/" + level));
-        Frames(1);
-        gm = game::GameManagerScript::instance();
-        ASSERT_TRUE(gm && gm->AH);
-    }
-    game::ZombieScript* Zombie(const std::string& name) const {
-        for (auto& z : gm->zombieList)
-            if (ash::GameObject* g = z.Get(); g && g->name == name) return g->GetComponent<game::ZombieScript>();
-        return nullptr;
-    }
     static float FlatDistance(const ash::GameObject* a, const ash::GameObject* b) {
         ash::Vector3 d = a->transform()->position() - b->transform()->position();
         return std::hypot(d.x, d.z);
     }
-    // Steps frames until `done` or `seconds` of game time have passed; true when `done` held.
-    template <class F>
-    bool Until(float seconds, F done) {
-        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
-    bool Logged(const std::string& part) const {
-        for (const std::string& l : log.lines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    game::GameManagerScript* gm = nullptr;
 };
 
 // A zombie facing the survivor across a lit room: it sees, chases, grabs; with no input the fight
@@ -75,7 +55,7 @@ TEST_F(RealLevelFight, AZombieThatSeesTheSurvivorChasesGrabsAndWinsTheFightWitho
     const float before = FlatDistance(z->gameObject(), jason);
 
     ASSERT_TRUE(Until(2.0f, [&] { return z->state == State::chase; })) << "the zombie never saw the survivor";
-    Frames(30);
+    Frames(60);
     EXPECT_LT(FlatDistance(z->gameObject(), jason), before - 0.3f) << "the chase did not close in";
 
     ASSERT_TRUE(Until(5.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
@@ -90,6 +70,37 @@ TEST_F(RealLevelFight, AZombieThatSeesTheSurvivorChasesGrabsAndWinsTheFightWitho
     EXPECT_TRUE(gm->playerIsDead);
     EXPECT_FALSE(Logged("no view mesh holder"));
 }
+
+// The same grab in starting clothes (underpants, no hat: protection 0.1), fought back by a player
+// who presses the attack button whenever it is ready: the plain zombie is knocked down before the
+// bar runs out, whatever the dice say, and the survivor walks away.
+class StartingClothesFight : public RealLevelFight, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(StartingClothesFight, PressingAttackAsFastAsTheButtonAllowsFightsOffAPlainZombie) {
+    ash::Random::InitState(GetParam());
+    Start("grab.json");
+    game::ZombieScript* z = Zombie("Watcher");
+    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    auto* attack = ash::GameObject::Find("Canvas/AttackButton")->GetComponent<ash::Button>();
+    ASSERT_TRUE(z && jason && attack);
+    auto* ps = jason->GetComponent<game::PlayerScript>();
+    ASSERT_EQ(ps->clothes, game::HumanScript::Clothes::Underpants);
+    ASSERT_EQ(ps->head, game::HumanScript::Head::Nothing);
+    ASSERT_EQ(ps->weapon, game::HumanScript::Weapon::Fist);
+    ASSERT_TRUE(Until(8.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
+    float lowest = 1.0f;
+    const bool foughtOff = Until(30.0f, [&] {
+        if (ps->attacked) attack->Press();  // does nothing while the button refills
+        if (ps->lifeFillImage) lowest = std::min(lowest, ps->lifeFillImage->fillAmount);
+        return !ps->attacked || ps->isDead;
+    });
+    ASSERT_TRUE(foughtOff) << "the fight never ended";
+    EXPECT_FALSE(ps->isDead) << "lost the fight in starting clothes while pressing attack";
+    EXPECT_TRUE(z->knockdown);
+    EXPECT_GT(lowest, 0.3f) << "the bar came close to empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StartingClothesFight, ::testing::Range(1u, 11u));
 
 // A bystander bitten by a zombie falls; its body (the torso on the bodies' layer, cut out of the
 // navigation mesh) is seen by a hungry zombie, which walks up and eats it, and the rising waits
@@ -121,6 +132,9 @@ TEST_F(RealLevelFight, ABittenBystanderFallsAndAHungryZombieThatSeesTheBodyEatsI
     eater->transform()->SetRotation(ash::Quaternion::LookRotation(nurse->transform()->position() - eater->transform()->position()));
     ASSERT_TRUE(Until(3.0f, [&] { return eater->state == State::walkingToEat; })) << "the body was not seen";
     EXPECT_EQ(eater->bodyToEat.Get(), nurse);
+    // It walks there with purpose, not in the wandering gait of its prowl.
+    ASSERT_TRUE(Until(1.0f, [&] { return eater->anim->GetBool("isWalking"); }));
+    EXPECT_FALSE(eater->anim->GetBool("isDumbWalking"));
     ASSERT_TRUE(Until(8.0f, [&] { return eater->state == State::eat; })) << "the body was not eaten";
     EXPECT_TRUE(h->isEaten);
     const float risen = h->reanimationTimer;
@@ -153,6 +167,17 @@ TEST_F(RealLevelFight, AnUneatenBodyRisesAsAZombieTwentySecondsAfterItFell) {
     EXPECT_TRUE(cone->mesh);
     EXPECT_TRUE(cone->material);
     EXPECT_FALSE(Logged("no view mesh holder")) << "a false complaint about the risen zombie";
+    // It is no longer one of the living, groans with its own voice at the effects volume, and
+    // moves as a zombie.
+    EXPECT_TRUE(std::none_of(gm->humanList.begin(), gm->humanList.end(), [&](const auto& o) { return o.Get() == nurse; }));
+    game::SoundManager* sm = game::SoundManager::instance();
+    ASSERT_TRUE(sm);
+    ash::AudioSource* voice = risen->eatAudioSource.Get();
+    ASSERT_TRUE(voice) << "the risen zombie has no audio source of its own";
+    EXPECT_NE(std::find(sm->reanimationSounds.begin(), sm->reanimationSounds.end(), voice->clip()), sm->reanimationSounds.end());
+    EXPECT_FLOAT_EQ(voice->volume(), sm->masterSoundVolume);
+    ASSERT_TRUE(risen->anim && risen->anim->runtimeAnimatorController());
+    EXPECT_EQ(risen->anim->runtimeAnimatorController()->name, "Z_AnimController");
 }
 
 // In the dark a zombie facing the survivor does not see it while the light is off, and does as

@@ -1,6 +1,8 @@
 // Fights seen from the grabbed human: how fast the bar drains, how blows land, dry guns.
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
+
 #include "game/humans/FightRecord.h"
 #include "game/humans/PlayerScript.h"
 #include "tests/game/humans/HumansFixture.h"
@@ -269,14 +271,9 @@ namespace {
 
 class RisingTest : public FightTest {
 protected:
-    // A bitten person lying dead, copying a template zombie of health 10 when it rises.
+    // A bitten person lying dead, who rises as a copy of the shipped zombie.
     HumanScript* Body(const char* name = "Nurse") {
         HumanScript* h = Human({0, 0, 0}, name);
-        ash::GameObject* t = ash::GameObject::CreateTemplate("Zombie");
-        auto* tz = t->AddComponent<ZombieScript>();
-        tz->health = 10;
-        tz->attackStrength = 1.5f;
-        h->reanimationZombieTemplate = t;
         Frames(1);
         h->isDead = true;
         h->DeathAnimDone();
@@ -302,9 +299,13 @@ TEST_F(RisingTest, BodyRisesAsAZombieTwentySecondsAfterFalling) {
     EXPECT_EQ(body->name, "ZombieNurse");
     EXPECT_EQ(body->tag, "zombie");
     EXPECT_EQ(z->zombieName, "Zombie");
-    EXPECT_GE(z->health, 10);
-    EXPECT_LT(z->health, 15);
-    EXPECT_FLOAT_EQ(z->attackStrength, 1.5f);
+    ash::ContentError err;
+    ash::GameObject* shipped = ash::Content::Get().Template("Zombie", err);
+    ASSERT_TRUE(shipped) << err.Line();
+    const ZombieScript* tz = shipped->GetComponent<ZombieScript>();
+    EXPECT_GE(z->health, tz->health);
+    EXPECT_LT(z->health, tz->health + tz->health / 2);
+    EXPECT_FLOAT_EQ(z->attackStrength, tz->attackStrength);
     EXPECT_TRUE(z->reanimated && z->haveLeftBoot && z->haveRightBoot);
     EXPECT_FLOAT_EQ(z->hunger, 1.0f);
     EXPECT_TRUE(z->knockdown) << "it lies in the death pose while getting up";

@@ -134,26 +134,14 @@ TEST_F(HumanPrefabsTest, TemplateTablesHoldTheItemsAtTheIndicesThePickupsUse) {
 namespace humanstest {
 namespace {
 
-TEST_F(HumanPrefabsTest, PopupWithoutASpeechTemplateIsAPlainTextOverThePersonThatFadesAway) {
-    auto* cam = ash::GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<ash::Camera>();
-    cam->transform()->SetPosition({0, 10, -6});
-    cam->transform()->LookAt({0, 0, 0});
+TEST_F(HumanPrefabsTest, WithoutAGameManagerAPopupIsLoggedNotShown) {
+    // One popup routine, the game manager's: a bare scene has none to show it with.
     auto* canvas = ash::GameObject::Create("Canvas");
     canvas->AddComponent<ash::Canvas>();
     auto* who = ash::GameObject::Create("PlayerEmily");
     game::HumanHost::Get().TextPopup(3, who, "+3", ash::Color(0, 0, 0.7f, 1));
-    ASSERT_EQ(canvas->transform()->childCount(), 1);
-    ash::Ref<ash::GameObject> popup = canvas->transform()->GetChild(0)->gameObject();
-    auto* text = popup->GetComponentInChildren<ash::Text>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text, "+3");
-    EXPECT_FLOAT_EQ(text->color.b, 0.7f);
-    Seconds(2.0f);
-    EXPECT_TRUE(popup);
-    Seconds(0.3f);
-    EXPECT_FALSE(popup);
+    EXPECT_EQ(canvas->transform()->childCount(), 0);
+    EXPECT_TRUE(log.Contains("not shown"));
 }
 
 }  // namespace

@@ -58,20 +58,26 @@ protected:
     }
 };
 
-TEST_F(MoveTest, ReleasingTheStickStopsTheAnimationsButNotTheBody) {
+// Released, the animations stop and the frictionless body brakes to a stand rather than sliding on.
+TEST_F(MoveTest, ReleasingTheStickStopsTheAnimationsAndBrakesTheBody) {
     auto* p = MakeSurvivor();
     Frames(1);
     auto* rb = p->GetComponent<ash::Rigidbody>();
     ash::Input::SetStickOverride(true, {0, 0.3f});
     p->FixedUpdate();
     EXPECT_TRUE(p->anim->GetBool("isWalking"));
-    rb->SetVelocity({0.7f, 0, 0.2f});
+    rb->SetVelocity({2.4f, 0, 0.7f});  // 2.5 m/s
     ash::Input::SetStickOverride(true, {0, 0});
     p->FixedUpdate();
     EXPECT_FALSE(p->anim->GetBool("isWalking"));
     EXPECT_FALSE(p->anim->GetBool("isRunning"));
-    EXPECT_NEAR(rb->velocity().x, 0.7f, 1e-6);
-    EXPECT_NEAR(rb->velocity().z, 0.2f, 1e-6);
+    // One step takes kBrake × step off the speed, along the way it was going.
+    const float after = 2.5f - game::PlayerScript::kBrake * ash::Time::fixedDeltaTime;
+    EXPECT_NEAR(rb->velocity().x, 2.4f * after / 2.5f, 1e-4);
+    EXPECT_NEAR(rb->velocity().z, 0.7f * after / 2.5f, 1e-4);
+    for (int i = 0; i < 4; ++i) p->FixedUpdate();
+    EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f);
+    EXPECT_FLOAT_EQ(rb->velocity().z, 0.0f);
 }
 
 TEST_F(MoveTest, SurvivorRunsAlongTheStickAndTurnsToFaceIt) {

@@ -272,11 +272,61 @@ TEST_F(SaveFileTest, WritingKeepsThePreviousSaveAsBackupAndLeavesNoTemporaryFile
     EXPECT_EQ(game::SaveStore(SavePath() + ".bak", kPhrase).SaveGameFile(), first);
 }
 
-TEST_F(SaveFileTest, WriteIntoAMissingFolderFailsWithItsLogLine) {
+TEST_F(SaveFileTest, WriteIntoAMissingFolderFailsWithItsLogLineAndTellsTheHandler) {
+    std::vector<std::string> told;
+    game::SaveStore::SetFailureHandler([&](const std::string& why) { told.push_back(why); });
+    const int failuresBefore = game::SaveStore::failures();
     game::SaveStore store(TempDir() + "/missing/save.xml", kPhrase);
     EXPECT_FALSE(store.SaveGameWithSaveClass(FullRecord()));
+    game::SaveStore::SetFailureHandler(nullptr);
     EXPECT_TRUE(log.Contains(kSaveError));
+    EXPECT_TRUE(log.Contains("Progress could not be saved to " + TempDir() + "/missing/save.xml"));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(game::SaveStore::failures(), failuresBefore + 1);
     EXPECT_FALSE(std::filesystem::exists(TempDir() + "/missing"));
+}
+
+// A link planted where the temporary file goes (to make the game overwrite another file) is
+// replaced, never followed.
+TEST_F(SaveFileTest, APlantedLinkAtTheTemporaryFileIsNotFollowed) {
+    const std::string victim = TempDir() + "/victim.txt";
+    WriteText(victim, "keep me");
+    std::filesystem::create_symlink(victim, SavePath() + ".tmp");
+    auto store = Store();
+    ASSERT_TRUE(store.SaveGameWithSaveClass(FullRecord()));
+    EXPECT_EQ(ReadText(victim), "keep me");
+    EXPECT_EQ(store.SaveGameFile(), FullRecord());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SavePath() + ".tmp")));
+}
+
+// A damaged save beside a good backup: the backup is read (and said so in the log), and the next
+// save keeps the damaged file aside and leaves the backup as it was.
+TEST_F(SaveFileTest, ADamagedSaveFallsBackOnItsBackup) {
+    auto store = Store();
+    SaveClass first = FullRecord();
+    first.level = 7;
+    SaveClass second = FullRecord();
+    second.level = 8;
+    ASSERT_TRUE(store.SaveGameWithSaveClass(first));
+    ASSERT_TRUE(store.SaveGameWithSaveClass(second));
+    WriteText(SavePath(), Wrap("damaged on the disk"));
+
+    EXPECT_EQ(store.SaveGameFile(), first);
+    EXPECT_TRUE(log.Contains("was read instead")) << (log.lines().empty() ? "" : log.lines().back());
+    EXPECT_EQ(store.LevelToOpen(), 7);
+
+    SaveClass third = FullRecord();
+    third.level = 9;
+    ASSERT_TRUE(store.SaveGameWithSaveClass(third));
+    EXPECT_EQ(store.SaveGameFile(), third);
+    EXPECT_EQ(game::SaveStore(SavePath() + ".bak", kPhrase).SaveGameFile(), first);
+    bool aside = false;
+    for (const auto& name : persisttest::FolderNames(TempDir())) aside = aside || name.rfind("save.xml.unreadable-", 0) == 0;
+    EXPECT_TRUE(aside);
+
+    // A deleted save is a new game, whatever backup is left.
+    store.DeleteSave();
+    EXPECT_EQ(store.SaveGameFile(), std::nullopt);
 }
 
 TEST_F(SaveFileTest, MissingFileIsNoSaveWithoutALogLine) {

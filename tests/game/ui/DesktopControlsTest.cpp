@@ -162,12 +162,12 @@ TEST_F(VirtualPad, LeftStickMovesTheSurvivorAButtonAttacksStartPauses) {
 
     Button(SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(Paused());
-    // The d-pad reaches the pause menu's controls and A presses the one chosen: the top-left one
-    // opens the keys menu; B backs out of each menu in turn.
-    Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    // The d-pad moves the pause menu's frame as the arrows do, and A presses the framed control:
+    // the Keys button opens the keys menu; B backs out of each menu in turn.
     ASSERT_TRUE(Menu("MainMenu/KeysButton"));
     auto* keysButton = Menu("MainMenu/KeysButton")->GetComponent<ash::Button>();
-    EXPECT_TRUE(keysButton->highlighted);
+    for (int i = 0; i < 40 && !keysButton->highlighted; ++i) Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_TRUE(keysButton->highlighted) << "the d-pad never framed the Keys button";
     Button(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(Menu("KeysMenu")->activeSelf());
     Button(SDL_CONTROLLER_BUTTON_B);
@@ -212,6 +212,11 @@ TEST_F(Desktop, KeyboardPlaysTheControlsAndPauses) {
     Tap("escape");
     EXPECT_TRUE(Paused());
     Tap("escape");
+    EXPECT_FALSE(Paused());
+    // The pause key opens and closes the same pause menu.
+    Tap("p");
+    EXPECT_TRUE(Paused());
+    Tap("p");
     EXPECT_FALSE(Paused());
 }
 
@@ -272,7 +277,7 @@ TEST(DesktopKeys, NeverMeetTheGamesOwnPreferenceKeys) {
     for (std::string_view k : gameKeys) EXPECT_NE(k.rfind(game::DesktopPrefKeys::kPrefix, 0), 0u) << k;
     std::vector<std::string> ours = {std::string(game::DesktopPrefKeys::windowWidth.name),
                                      std::string(game::DesktopPrefKeys::windowHeight.name),
-                                     std::string(game::DesktopPrefKeys::fullscreen.name)};
+                                     std::string(game::PrefKeys::desktopFullscreen.name)};
     for (const auto& b : DesktopControls::Bindings()) ours.push_back(game::DesktopPrefKeys::BindingName(b.id));
     for (const std::string& k : ours) EXPECT_EQ(k.rfind(game::DesktopPrefKeys::kPrefix, 0), 0u) << k;
 }

@@ -73,13 +73,15 @@ std::set<std::string> KeysInSources() {
     return keys;
 }
 
-// Values of one field anywhere in the content's prefabs and levels.
-std::set<std::string> ContentValues(const std::string& field) {
+// Values of one field anywhere in the content's prefabs and levels; with `type`, only in the
+// components of that type.
+std::set<std::string> ContentValues(const std::string& field, const std::string& type = "") {
     std::set<std::string> out;
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
         if (j.is_object()) {
+            const bool ofType = type.empty() || (j.contains("type") && j["type"] == type);
             for (auto it = j.begin(); it != j.end(); ++it) {
-                if (it.key() == field && it.value().is_string() && !it.value().get<std::string>().empty())
+                if (ofType && it.key() == field && it.value().is_string() && !it.value().get<std::string>().empty())
                     out.insert(it.value().get<std::string>());
                 walk(it.value());
             }
@@ -117,6 +119,8 @@ std::set<std::string> BuiltKeys() {
     keys.insert("Info/Zombie");  // a zombie's name when its scene gives none
     keys.insert("Info/ZombieText");
     for (const std::string& n : ContentValues("humanName")) keys.insert("Info/" + n);
+    // The interface's fixed texts, each named by its key in the canvas.
+    for (const std::string& k : ContentValues("key", "LocalizedText")) keys.insert(k);
     // The three survivors and the people the story levels stage.
     for (const char* n : {"Jason", "Emily", "Bill", "Doctor", "Nurse", "Visitor", "Plumber", "Worker", "SWAT", "Nun", "Person"})
         keys.insert(std::string("Info/") + n);
@@ -158,6 +162,7 @@ TEST_P(Translations, EveryKeyTheCodeAndContentUseHasText) {
     std::set<std::string> keys = KeysInSources();
     EXPECT_TRUE(keys.count("Speech/NoKey")) << "the source scan found nothing";
     for (const std::string& k : BuiltKeys()) keys.insert(k);
+    EXPECT_TRUE(keys.count("UI/LostTitle")) << "the canvas scan found nothing";
     for (const std::string& key : keys) {
         auto it = table.find(key);
         EXPECT_TRUE(it != table.end() && !it->second.empty()) << GetParam() << " lacks " << key;

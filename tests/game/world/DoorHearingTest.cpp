@@ -2,9 +2,14 @@
 
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
+#include "engine/render/RenderSystem.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
 #include "tests/game/world/WorldFixture.h"
+#include "tests/support/PrefabCharacters.h"
 
 namespace worldtest {
 namespace {
@@ -16,6 +21,10 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         ash::InstallNavigation();
+        ash::InstallAnimation();
+        ash::InstallRendering(true);
+        ash::InstallAudio(true);
+        ash::InstallContent();
         game::InstallZombies();
         game::WorldHooks::Install(nullptr);
         zombies = std::make_shared<game::ZombieWorld>();
@@ -27,23 +36,14 @@ protected:
         WorldTest::TearDown();
     }
     game::ZombieScript* Zombie(float x) {
-        ash::GameObject* g = ash::GameObject::Create("Zombie");
-        g->SetActive(false);
-        g->tag = "zombie";
-        g->transform()->SetPosition({x, 0, 4});
-        ash::GameObject* eye = ash::GameObject::Create("ViewMesh", g->transform());
-        eye->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
-        g->AddComponent<ash::NavMeshAgent>();
-        auto* z = g->AddComponent<game::ZombieScript>();
-        z->viewMeshFilter = eye;
-        z->viewRadius = 5.0f;
-        z->hunger = 1.0f;  // a hungry zombie hears its full view radius
-        z->stayIdle = true;
-        z->targetMask = 0;
-        z->obstacleSoundMask = 0;
-        g->SetActive(true);
+        // The shipped zombie as a level places it: hungry (so it hears its full view radius),
+        // standing still, blind to the walker and with nothing in the way of its hearing.
+        nlohmann::json values = {{"type", "ZombieScript"}, {"viewRadius", 5.0f}, {"hunger", 1.0f}, {"stayIdle", true},
+                                 {"targetMask", 0},        {"obstacleSoundMask", 0}};
+        ash::GameObject* g = ashtest::PlaceEntity("Zombie", "Zombie", {x, 0, 4}, 0.0f, nlohmann::json::array({values}));
+        if (!g) return nullptr;
         zombies->zombieList.emplace_back(g);
-        return z;
+        return g->GetComponent<game::ZombieScript>();
     }
     // Heard: the noise is on the zombie's list, or the zombie already turned to check it.
     static bool Hears(const game::ZombieScript* z, const ash::GameObject* source) {
@@ -57,7 +57,7 @@ protected:
 // Opening (noisiness 0.8) reaches 4 m, falling shut and locking (noisiness 1) the full 5 m.
 TEST_F(DoorHearingTest, FallingShutIsHeardWithinViewRadius) {
     game::DoorScript* door = MakeDoor({0, 0, 4}, 3.0f);
-    game::ZombieScript* near = Zombie(-3.0f);   // 3.2 m from the door at ear height
+    game::ZombieScript* near = Zombie(-3.0f);   // 3.2 m from the door at the ear
     game::ZombieScript* mid = Zombie(-4.5f);    // 4.6 m
     game::ZombieScript* far = Zombie(-6.0f);    // 6.1 m
     ash::Rigidbody* walker = MakeWalker("Walker", "human", {0.5f, 0, 2.8f});

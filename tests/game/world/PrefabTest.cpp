@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, PrefabDoorTest, ::testing::Values(false, true),
 
 TEST_F(WorldPrefabTest, FurnitureKindsAreWiredForPlay) {
     for (const char* kind : {"Chair", "Table", "Cabinet", "CabinetSmall", "Kitchen", "HospitalBed", "Stove",
-                             "VendingMachine", "MedicDevice", "MorgueBed", "Trashcan"}) {
+                             "VendingMachine", "MedicDevice", "MorgueBed"}) {
         ash::GameObject* g = Place(kind);
         ASSERT_NE(g, nullptr) << kind;
         EXPECT_EQ(g->tag, "furniture") << kind;

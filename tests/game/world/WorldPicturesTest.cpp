@@ -85,6 +85,9 @@ protected:
 TEST_F(WorldPictures, ACharacterBehindANearWallShowsThroughIt) {
     game::PlayerScript* player = gm->ControlledPlayer();
     ASSERT_TRUE(player);
+    // A fresh game has him in underpants; in his jacket, its dark cloth is what must show through.
+    player->clothes = game::HumanScript::Clothes::LeatherJacketJeans;
+    player->LoadBodyModel();
     player->transform()->SetPosition({6.25f, 0, 17.4f});  // row 3, column 12: right behind row 4's wall
     Frames(2);
     const Vector3 chest = player->transform()->position() + Vector3{0, 1.1f, 0};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/SphereCollider.h"
 #include "game/core/NoisePropagation.h"
 #include "tests/game/zombies/ZombieScene.h"
@@ -9,16 +12,23 @@ namespace {
 using ash::Vector3;
 using zombietest::ZombieTest;
 
-// A zombie of view radius 6 with its ear 1 m up at the origin, and a noise source `distance` m
-// away along x at the same height behind `walls` thin walls.
+// A zombie of view radius 6 at the origin, its ear where its prefab puts the eye, and a noise
+// source 1 m up (where a shot is heard from) `distance` m from that ear, out along x, behind
+// `walls` thin walls.
 class NoiseTest : public ZombieTest {
 protected:
     void Place(float distance, int walls) {
         zombie = Zombie({0, 0, 0}, {.viewRadius = 6.0f, .animator = false});
         source = ash::GameObject::Create("Source");
-        source->transform()->SetPosition({distance, 1.0f, 0.0f});
+        const float x = AlongX(distance);
+        source->transform()->SetPosition({x, 1.0f, 0.0f});
         for (int i = 1; i <= walls; ++i)
-            wallList.push_back(Wall({distance * float(i) / float(walls + 1), 1.25f, 0.0f}, {0.02f, 2.5f, 4.0f}));
+            wallList.push_back(Wall({x * float(i) / float(walls + 1), 1.25f, 0.0f}, {0.02f, 2.5f, 4.0f}));
+    }
+    // How far out along x, 1 m up, a point lies `distance` m from the zombie's ear.
+    float AlongX(float distance) const {
+        const float rise = 1.0f - zombie->viewMeshFilter->transform()->position().y;
+        return std::sqrt(std::max(0.0f, distance * distance - rise * rise));
     }
     bool AllWallsClosed() const {
         for (auto* w : wallList)
@@ -65,7 +75,7 @@ TEST_F(NoiseTest, RunningStepIsHeardFromNineMetresButNotBehindAWall) {
     EXPECT_TRUE(Hears(zombie, source));
 
     zombie->listOfHearedObjects.clear();
-    source->transform()->SetPosition({9.05f, 1.0f, 0.0f});
+    source->transform()->SetPosition({AlongX(9.05f), 1.0f, 0.0f});
     game::noise::AddNoiseObjectToList(world->zombieList, source, 1.5f);
     EXPECT_FALSE(Hears(zombie, source));
 
@@ -94,7 +104,9 @@ TEST_F(NoiseTest, AnObstacleOfAnotherShapeIsNeverOpened) {
     Place(2.0f, 0);
     ash::GameObject* pillar = ash::GameObject::Create("Pillar");
     pillar->layer = zombietest::kWallLayer;
-    pillar->transform()->SetPosition({1.0f, 1.0f, 0.0f});
+    // Across the line from the source to the ear, halfway.
+    const Vector3 ear = zombie->viewMeshFilter->transform()->position();
+    pillar->transform()->SetPosition((ear + source->transform()->position()) * 0.5f);
     auto* sphere = pillar->AddComponent<ash::SphereCollider>();
     sphere->SetRadius(0.3f);
     game::noise::AddGunshotNoiseToList(world->zombieList, source, 5.0f);

@@ -428,8 +428,9 @@ TEST_F(ObstacleTest, NothingInTheWayNeverStartsTheHitting) {
     bool broke = false;
     // There and back: the first waypoint is where it stands.
     ASSERT_TRUE(RunWatching(patroller, [&] { return patroller->waypointNum == 1; }, 5.0f, broke));
-    ASSERT_TRUE(RunWatching(patroller, [&] { return patroller->waypointNum == 0; }, 15.0f, broke));
-    ASSERT_TRUE(RunWatching(patroller, [&] { return patroller->waypointNum == 1; }, 15.0f, broke));
+    // 9 m legs at the prefab's shamble (0.8 m/s for speed 2) after a wait of up to 3.5 s.
+    ASSERT_TRUE(RunWatching(patroller, [&] { return patroller->waypointNum == 0; }, 20.0f, broke));
+    ASSERT_TRUE(RunWatching(patroller, [&] { return patroller->waypointNum == 1; }, 20.0f, broke));
     EXPECT_FALSE(broke);
 
     game::ZombieScript* checker = Breaker({-4.5f, 0.0f, 0.6f}, 90.0f);

@@ -62,13 +62,20 @@ TEST_F(StateMachineTest, ATouchTurnsTheZombieOncePerFifthOfASecondButNeverMidCha
     z->isPause = true;
     z->OnCollisionEnter(Touch(h->gameObject()));
     EXPECT_EQ(z->state, State::chase);
-    // After the turn the zombie resumes its route, since it was not checking anything.
+    // After the turn a zombie that never wanders stays where it stands, facing the touch: it has no
+    // route to resume, and its old prowl point (or none at all) is not one.
+    const ash::Vector3 stood = z->transform()->position();
     z->state = State::idle;
     z->isPause = false;
     z->OnCollisionEnter(Touch(h->gameObject()));
     h->gameObject()->SetActive(false);  // steps away before the zombie has turned
     ASSERT_TRUE(RunUntil([&] { return z->state != State::rotate; }, 3.0f));
-    EXPECT_EQ(z->state, State::prowl);
+    EXPECT_EQ(z->state, State::idle);
+    Seconds(3.0f);
+    EXPECT_EQ(z->state, State::idle);
+    EXPECT_LT(ash::Vector3::Distance(z->transform()->position(), stood), 0.1f);
+    EXPECT_FALSE(z->anim->GetBool("isWalking"));
+    EXPECT_GT(ash::Vector3::Dot(z->transform()->forward(), {1, 0, 0}), 0.95f) << "faces where it was touched";
 }
 
 TEST_F(StateMachineTest, AZombieStandingAtTheCheckedPointEndsTheCheck) {
@@ -172,10 +179,13 @@ TEST_F(StateMachineTest, PatrolWalksTheWaypointsInTurn) {
 
 TEST_F(StateMachineTest, AProwlerWandersToRandomPointsAndAReanimatedOneWaits) {
     game::ZombieScript* prowler = Zombie({-5, 0, 0}, {.stayIdle = false});
+    // Brisk enough (0.8 m/s wandering) that the stuck check, 0.2 m in 0.6 s, lets its legs run.
+    prowler->speed = 2.0f;
     game::ZombieScript* risen = Zombie({5, 0, 0}, {.stayIdle = false});
     risen->reanimated = true;
     ASSERT_TRUE(RunUntil([&] { return prowler->state == State::prowl; }, 8.0f));
-    ASSERT_TRUE(RunUntil([&] { return prowler->state == State::idle; }, 15.0f));
+    // Point after point: a leg may end early (stuck while it speeds up, a bump), the next follows.
+    Seconds(20.0f);
     EXPECT_GT(Vector3::Distance(prowler->transform()->position(), {-5, 0, 0}), 1.0f);
     EXPECT_EQ(risen->state, State::idle);
     EXPECT_LT(Vector3::Distance(risen->transform()->position(), {5, 0, 0}), 0.05f);

@@ -70,7 +70,7 @@ TEST_P(ViewMeshCornerTest, BisectionAddsTwoPointsAtACorner) {
         const Vector3 a = o[5], b = o[6];
         EXPECT_NEAR(a.z, 2.9f, 1e-3f);
         EXPECT_GT(a.x, -0.3f);
-        EXPECT_NEAR(Vector3::Distance(b, {0, 1, 0}), 5.0f, 1e-3f);
+        EXPECT_NEAR(Vector3::Distance(b, z->viewMeshFilter->transform()->position()), 5.0f, 1e-3f);
         EXPECT_LT(b.x, 0.5f);
     }
 }
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Iterations, ViewMeshCornerTest,
 TEST_F(ViewMeshTest, AConeIsReusedUntilItsEyeOrSurroundingsChange) {
     game::ZombieScript* z = Setup(4);
     ash::GameObject* wall = Wall({-2.0f, 1.25f, 3.0f}, {4.4f, 2.5f, 0.2f});
-    Frames(1);
+    Frames(30);  // the body settles on the floor
     const uint64_t rays = z->viewRaysCast();
     const std::vector<Vector3> before = z->viewMesh->vertices();
     Frames(3);

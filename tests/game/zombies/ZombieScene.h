@@ -4,6 +4,8 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -14,21 +16,25 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
+#include "game/audio/SoundManager.h"
 #include "game/humans/HumanScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "game/zombies/ZombieWorld.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PrefabCharacters.h"
 
 namespace zombietest {
 
-// Layers of the little test world.
-constexpr int kWallLayer = 8;
+// Layers of the little test world, as the levels' walls, people and zombies use them.
+constexpr int kWallLayer = 0;
 constexpr int kHumanLayer = 9;
 constexpr int kZombieLayer = 10;
 constexpr int kWallMask = 1 << kWallLayer;
 
-// How a test zombie is set up.
+// How a test zombie is set up: the shipped prefab of its kind and the values a level may give it.
 struct ZombieSetup {
+    const char* kind = "Zombie";
     float yaw = 0.0f;
     float viewRadius = 5.0f;
     float hunger = 1.0f;
@@ -38,8 +44,8 @@ struct ZombieSetup {
     bool animator = true;
 };
 
-// A fresh engine with physics, navigation and a stand-in world, and builders for a floor, walls,
-// zombies and humans. Zombies see from 1 m up and their eye looks where the body looks.
+// A fresh engine with physics, navigation, content and a stand-in world, and builders for a
+// floor, walls, zombies (the shipped prefabs, seeing from where their cone lies) and humans.
 class ZombieTest : public ashtest::EngineTest {
 protected:
     void SetUp() override {
@@ -47,10 +53,13 @@ protected:
         ash::InstallPhysics();
         ash::InstallNavigation();
         ash::InstallAnimation();
+        ash::InstallRendering(true);
+        ash::InstallAudio(true);
+        ash::InstallContent();
         game::InstallZombies();
         world = std::make_shared<game::ZombieWorld>();
         world->obstacleVisualMask = kWallMask;
-        world->zombieMask = 1 << kZombieLayer;
+        world->zombieMask = 1 << kZombieLayer | 1 << 15;  // standing and lying zombies, as the game manager's
         game::ZombieWorld::Install(world);
     }
     void TearDown() override {
@@ -84,47 +93,35 @@ protected:
 
     game::ZombieScript* Zombie(const ash::Vector3& at) { return Zombie(at, ZombieSetup{}); }
     game::ZombieScript* Zombie(const ash::Vector3& at, const ZombieSetup& s) {
-        ash::GameObject* g = ash::GameObject::Create("Zombie");
-        g->SetActive(false);
-        g->tag = "zombie";
-        g->transform()->SetPositionAndRotation(at, ash::Quaternion::Euler(0.0f, s.yaw, 0.0f));
-        auto* body = g->AddComponent<ash::Rigidbody>();
-        body->SetMass(70.0f);
-        body->SetConstraints(ash::kFreezeRotation);
-        ash::GameObject* mc = ash::GameObject::Create("MainCollider", g->transform());
-        mc->tag = "zombie";
-        mc->layer = kZombieLayer;
-        auto* cap = mc->AddComponent<ash::CapsuleCollider>();
-        cap->SetRadius(0.3f);
-        cap->SetHeight(1.8f);
-        cap->SetCenter({0.0f, 0.9f, 0.0f});
-        ash::GameObject* eye = ash::GameObject::Create("ViewMesh", g->transform());
-        eye->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
-        auto* agent = g->AddComponent<ash::NavMeshAgent>();
-        agent->speed = 1.5f;
-        agent->radius = 0.3f;
-        if (s.animator) g->AddComponent<ash::Animator>()->SetController("Z_AnimController");
-        auto* z = g->AddComponent<game::ZombieScript>();
-        z->viewMeshFilter = eye;
-        z->zombieName = "Zombie";
-        z->speed = 1.0f;
-        z->meshResolution = 0.1f;
-        z->edgeResolveIterations = 4;
-        z->edgeDstThreshold = 0.5f;
-        z->viewRadius = s.viewRadius;
-        z->hunger = s.hunger;
-        z->stayIdle = s.stayIdle;
-        z->canSeeInDark = s.canSeeInDark;
-        z->targetMask = 1 << kHumanLayer;
-        z->obstacleSoundMask = kWallMask;
+        game::ZombieScript* z = KindZombie(at, s);
+        if (z && !s.animator) {
+            // Sight and hearing on their own: no gait or fall moves the eye.
+            if (auto* a = z->GetComponent<ash::Animator>()) ash::DestroyImmediate(a);
+            z->anim = nullptr;
+        }
+        return z;
+    }
+    // A zombie of a shipped kind, placed as a level places it: the kind's prefab with the values a
+    // level entity sets.
+    game::ZombieScript* KindZombie(const ash::Vector3& at, const ZombieSetup& s) {
+        nlohmann::json values = {{"type", "ZombieScript"},   {"viewRadius", s.viewRadius}, {"hunger", s.hunger},
+                                 {"stayIdle", s.stayIdle}, {"canSeeInDark", s.canSeeInDark}};
+        ash::GameObject* g = ashtest::PlaceEntity(s.kind, s.kind, at, s.yaw, nlohmann::json::array({values}));
+        if (!g) return nullptr;
+        auto* z = g->GetComponent<game::ZombieScript>();
         for (const auto& w : s.waypoints) {
             ash::GameObject* wp = ash::GameObject::Create("Waypoint");
             wp->transform()->SetPosition(w);
             z->waypoints.emplace_back(wp);
         }
-        g->SetActive(true);
         world->zombieList.emplace_back(g);
         return z;
+    }
+    // The level's sound manager, from its prefab: zombies then play its banks on their own sources.
+    game::SoundManager* Sounds() {
+        ash::TypeOf<game::SoundManager>();
+        ash::GameObject* g = ashtest::PlaceEntity("SoundManager", "SoundManager", {0, 0, 0});
+        return g ? g->GetComponent<game::SoundManager>() : nullptr;
     }
     // A living human standing at `at`: a kinematic body with its main collider as a child.
     game::HumanScript* Human(const ash::Vector3& at, const char* name = "Human") {

@@ -1,0 +1,147 @@
+#include "autoplay/Sight.h"
+
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace autoplay {
+
+namespace {
+
+using ash::GameObject;
+using ash::Vector3;
+
+bool Shown(const char* path) {
+    GameObject* g = GameObject::Find(path);
+    return g && g->activeInHierarchy();
+}
+
+bool Pressable(const char* path) {
+    GameObject* g = GameObject::Find(path);
+    if (!g || !g->activeInHierarchy()) return false;
+    if (auto* b = g->GetComponent<ash::Button>()) return b->enabled() && b->IsInteractable();
+    if (auto* t = g->GetComponent<ash::Toggle>()) return t->enabled() && t->IsInteractable();
+    return false;
+}
+
+int NumberOn(const char* path) {
+    GameObject* g = GameObject::Find(path);
+    auto* t = g && g->activeInHierarchy() ? g->GetComponent<ash::Text>() : nullptr;
+    return t ? std::atoi(t->text.c_str()) : 0;
+}
+
+Vector3 Flat(Vector3 v) {
+    v.y = 0;
+    float m = v.magnitude();
+    return m > 1e-5f ? v / m : Vector3{0, 0, 1};
+}
+
+// The cone as the renderer draws it: the mesh of the figure's "ViewMesh" child, when shown.
+std::vector<ash::Vector2> DrawnCone(GameObject* figure) {
+    std::vector<ash::Vector2> out;
+    ash::Transform* holder = figure->transform()->Find("ViewMesh");
+    if (!holder || !holder->gameObject()->activeInHierarchy()) return out;
+    auto* mr = holder->gameObject()->GetComponent<ash::MeshRenderer>();
+    if (!mr || !mr->enabled() || !mr->mesh) return out;
+    for (const Vector3& v : mr->mesh->vertices()) {
+        Vector3 w = holder->TransformPoint(v);
+        out.push_back({w.x, w.z});
+    }
+    return out;
+}
+
+// What closes a panel that covers the play field: its close, skip or OK button.
+void PanelButtons(GameObject* canvas, std::vector<std::string>& out) {
+    static const char* const kPanels[] = {"DialogMenu", "HelpMenu", "InfoMenuHuman", "InfoMenuZombie", "InfoMenuObject"};
+    static const char* const kButtons[] = {"SkipButton", "CloseButton", "OkButton", "NextButton", "ContinueButton"};
+    for (ash::Transform* child : canvas->transform()->children()) {
+        GameObject* panel = child->gameObject();
+        if (!panel->activeInHierarchy()) continue;
+        bool known = false;
+        for (const char* p : kPanels)
+            if (panel->name.rfind(p, 0) == 0) known = true;
+        if (!known) continue;
+        for (const char* b : kButtons)
+            if (ash::Transform* t = child->Find(b); t && t->gameObject()->activeInHierarchy()) {
+                out.push_back("Canvas/" + panel->name + "/" + b);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+const SeenFigure* Sight::Survivor(const std::string& name) const {
+    for (const SeenFigure& s : survivors)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+Sight Look() {
+    Sight s;
+    std::vector<Vector3> signs;
+    for (GameObject* root : ash::SceneManager::GetActiveScene().GetRootGameObjects())
+        if (root->activeInHierarchy() && root->name.rfind("HearSign", 0) == 0) signs.push_back(root->transform()->position());
+
+    if (GameObject* characters = GameObject::Find("Characters"))
+        for (ash::Transform* t : characters->transform()->children()) {
+            GameObject* g = t->gameObject();
+            if (!g->activeInHierarchy()) continue;
+            SeenFigure f;
+            f.name = g->name;
+            f.position = t->position();
+            f.forward = Flat(t->forward());
+            if (g->CompareTag("zombie") || g->CompareTag("zombieBody")) {
+                f.standing = g->CompareTag("zombie");
+                f.cone = DrawnCone(g);
+                for (const Vector3& p : signs)
+                    if (std::abs(p.x - f.position.x) < 0.6f && std::abs(p.z - 0.4f - f.position.z) < 0.6f) f.hearSign = true;
+                s.zombies.push_back(std::move(f));
+            } else if (g->name.find("Player") != std::string::npos) {
+                f.standing = g->CompareTag("human");
+                s.survivors.push_back(std::move(f));
+            }
+        }
+
+    if (GameObject* env = GameObject::Find("Enviroment"))
+        for (ash::Transform* t : env->transform()->children()) {
+            GameObject* g = t->gameObject();
+            if (!g->activeInHierarchy()) continue;
+            if (g->name.rfind("ExitDoor", 0) == 0) {
+                s.exitShown = true;
+                s.exitPosition = t->position();
+                s.exitForward = Flat(t->forward());
+                continue;
+            }
+            static const char* const kPickups[] = {"Key", "Coin", "Cola", "Trashcan", "Wrench", "Crowbar", "BaseballBat",
+                                                   "Lucy", "Revolver", "Shotgun", "SafetyHelmet", "SWATHelmet",
+                                                   "Lighter", "Flashlight", "Lantern"};
+            for (const char* p : kPickups)
+                if (g->name.rfind(p, 0) == 0) {
+                    s.pickups.push_back({p, t->position()});
+                    break;
+                }
+        }
+
+    s.winMenu = Shown("Canvas/WinMenu");
+    s.lostMenu = Shown("Canvas/LostMenu");
+    s.grabbed = Shown("Canvas/AttackArrow");
+    s.attackReady = Pressable("Canvas/AttackButton");
+    s.throwReady = Pressable("Canvas/ThrowColaButton");
+    s.lightToggleReady = Pressable("Canvas/LightSourceToggle");
+    if (GameObject* g = GameObject::Find("Canvas/LightSourceToggle"))
+        if (auto* t = g->GetComponent<ash::Toggle>()) s.lightOn = g->activeInHierarchy() && t->isOn();
+    s.colaShown = NumberOn("Canvas/ThrowColaButton/ColaValue");
+    s.coinsShown = NumberOn("Canvas/ShopMenuButton/Text");
+    if (GameObject* canvas = GameObject::Find("Canvas")) PanelButtons(canvas, s.panelButtons);
+    return s;
+}
+
+}  // namespace autoplay

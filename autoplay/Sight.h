@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace autoplay {
+
+// What the player sees on screen in one frame, and nothing else. Everything the automatic player
+// knows of the world passes through here: where the characters stand and face (their
+// transforms), the zombies' view cones as they are drawn on the floor, the hearing signs over
+// their heads, the pickups and the exit where they lie, and what the canvas shows (the menus, the
+// attack arrow of a fight, whether a button can be pressed, the numbers on the buttons). It reads
+// no component's state: no zombie's target, route, hunger or memory. The level's map comes from
+// the level file (LevelMap.h), as a player who has looked at the level would know it.
+struct SeenFigure {
+    std::string name;         // the object's name ("PlayerJason", "Zombie", "FatZombie(Clone)")
+    ash::Vector3 position;
+    ash::Vector3 forward;     // flat facing
+    bool standing = true;     // zombies: false while it lies on the floor
+    bool hearSign = false;    // a hearing sign floats over it
+    std::vector<ash::Vector2> cone;  // the drawn view cone on the floor (x, z), eye first; empty when none is drawn
+};
+
+struct SeenPickup {
+    std::string name;  // "Key", "Coin", "Cola", "Wrench", ...
+    ash::Vector3 position;
+};
+
+struct Sight {
+    std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen
+    std::vector<SeenFigure> zombies;    // every zombie figure, standing or lying
+    std::vector<SeenPickup> pickups;    // what lies under "Enviroment" to be walked over
+    bool exitShown = false;
+    ash::Vector3 exitPosition, exitForward;  // the exit door; its front faces away from its room
+
+    // The canvas.
+    bool winMenu = false;
+    bool lostMenu = false;
+    bool grabbed = false;        // the attack arrow pulses: the steered survivor is in a fight
+    bool attackReady = false;    // the attack button can be pressed
+    bool throwReady = false;     // the throw button is shown and can be pressed
+    bool lightToggleReady = false;
+    bool lightOn = false;        // the light toggle shows on
+    int colaShown = 0;           // the number on the throw button
+    int coinsShown = 0;          // the number on the shop button
+    // Buttons that close what covers the play field (help panels, dialogue, info panels), by path.
+    std::vector<std::string> panelButtons;
+
+    const SeenFigure* Survivor(const std::string& name) const;
+};
+
+// Looks at the active scene as the screen shows it.
+Sight Look();
+
+}  // namespace autoplay

@@ -1,0 +1,140 @@
+// Every level's proof of winnability, run through the real program: the automatic player for 5
+// fixed seeds (it must win at least 3), or the level's kept input timeline. Release builds only
+// (they are the heaviest tests); each level is a test of its own so they run side by side.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "autoplay/Driver.h"
+
+namespace autoplay {
+// Test names say which level; the parameter prints as its file.
+void PrintTo(const Proof& p, std::ostream* os) { *os << p.level << " (" << p.kind << ")"; }
+}  // namespace autoplay
+
+namespace {
+
+const std::filesystem::path kSource = ASHFALLOW_SOURCE_DIR;
+
+std::vector<autoplay::Proof> Proofs() {
+    std::vector<autoplay::Proof> proofs;
+    std::string error;
+    if (!autoplay::ReadProofs((kSource / "content/levels/proofs.json").string(), proofs, error)) {
+        ADD_FAILURE() << error;
+        proofs.clear();
+    }
+    return proofs;
+}
+
+struct GameRun {
+    std::string out;
+    int status = -1;
+};
+
+GameRun Game(const std::string& args) {
+    static int counter = 0;
+    std::string dir = ::testing::TempDir() + "ashfallow-proof-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::filesystem::create_directories(dir);
+    std::string cmd = std::string(ASHFALLOW_EXE) + " --headless --data-dir " + dir + " " + args + " 2>&1";
+    GameRun r;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) r.out += buf;
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+std::string Field(const std::string& out, const std::string& name) {
+    std::smatch m;
+    return std::regex_search(out, m, std::regex(name + "=([a-z0-9.]+)")) ? m[1].str() : "";
+}
+
+TEST(ProofTable, EveryLevelHasAProofAndEveryProofALevel) {
+    std::set<std::string> levels, proven;
+    static const std::regex numbered("[0-9]{3}\\.json");
+    for (const auto& e : std::filesystem::directory_iterator(kSource / "content/levels"))
+        if (std::regex_match(e.path().filename().string(), numbered)) levels.insert(e.path().filename().string());
+    ASSERT_FALSE(levels.empty());
+    for (const autoplay::Proof& p : Proofs()) {
+        proven.insert(p.level);
+        EXPECT_TRUE(levels.count(p.level)) << p.level << " is in proofs.json but there is no such level";
+        if (p.kind == "timeline") {
+            EXPECT_TRUE(std::filesystem::exists(kSource / p.input)) << p.level << ": " << p.input;
+        }
+    }
+    for (const std::string& l : levels) {
+        EXPECT_TRUE(proven.count(l)) << l << " has no proof in content/levels/proofs.json";
+    }
+}
+
+class LevelProof : public ::testing::TestWithParam<autoplay::Proof> {};
+
+TEST_P(LevelProof, Wins) {
+    const autoplay::Proof& p = GetParam();
+    const std::string file = (kSource / "content/levels" / p.level).string();
+    if (p.kind == "timeline") {
+        GameRun r = Game("--level-file " + file + " --seed " + std::to_string(p.seed) + " --seconds 600 --input " +
+                     (kSource / p.input).string());
+        EXPECT_EQ(Field(r.out, "result"), "won") << "the kept timeline no longer wins " << p.level << ":\n" << r.out;
+        return;
+    }
+    int wins = 0, played = 0;
+    std::string reports;
+    for (unsigned seed : autoplay::kProofSeeds) {
+        GameRun r = Game("--autoplay --level-file " + file + " --seed " + std::to_string(seed));
+        ++played;
+        reports += "seed " + std::to_string(seed) + ":\n" + r.out;
+        EXPECT_EQ(r.status, 0) << r.out;
+        if (Field(r.out, "autoplay") == "won") ++wins;
+        const int left = static_cast<int>(std::size(autoplay::kProofSeeds)) - played;
+        if (wins >= autoplay::kProofWins || wins + left < autoplay::kProofWins) break;
+    }
+    const bool proven = wins >= autoplay::kProofWins;
+    if (!p.pending.empty()) {
+        EXPECT_FALSE(proven) << p.level << " is won now: take its \"pending\" note out of proofs.json\n" << reports;
+        if (!proven) GTEST_SKIP() << p.level << " cannot be won yet (" << p.pending << "); " << wins << " of " << played << " won\n" << reports;
+        return;
+    }
+    EXPECT_TRUE(proven) << p.level << ": the automatic player won " << wins << " of " << played << " seeds\n" << reports;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelProof, ::testing::ValuesIn(Proofs()), [](const auto& info) {
+    std::string name = "Level" + info.param.level.substr(0, info.param.level.find('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
+
+// The player is no cheat: where no one could win, it loses or gives up.
+TEST(Autoplay, LosesOrIsStuckBeforeAZombieInTheOnlyDoorway) {
+    GameRun r = Game("--autoplay --seed 1 --level-file " + (kSource / "tests/levels/unbeatable.json").string());
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string verdict = Field(r.out, "autoplay");
+    EXPECT_TRUE(verdict == "lost" || verdict == "stuck") << r.out;
+}
+
+// A recorded automatic run is an input timeline that replays the same run: same end, same time.
+TEST(Autoplay, RecordingReplaysTheSameRun) {
+    std::string rec = ::testing::TempDir() + "ashfallow-proof-rec-" + std::to_string(getpid()) + ".json";
+    GameRun played = Game("--autoplay --seed 2 --level 3 --record " + rec);
+    ASSERT_EQ(Field(played.out, "autoplay"), "won") << played.out;
+    GameRun replayed = Game("--seed 2 --level 3 --seconds 120 --input " + rec);
+    std::filesystem::remove(rec);
+    EXPECT_EQ(Field(replayed.out, "result"), "won") << replayed.out;
+    EXPECT_EQ(Field(replayed.out, "seconds"), Field(played.out, "seconds")) << played.out << replayed.out;
+}
+
+}  // namespace
