@@ -92,7 +92,9 @@ bool Application::InitPaths(const std::string& dataDir) {
         p.config = XdgDir("XDG_CONFIG_HOME", ".config");
         p.state = XdgDir("XDG_STATE_HOME", ".local/state");
     }
-    return MakeDir(p.data) & MakeDir(p.config) & MakeDir(p.state);
+    // Every folder is tried, whichever fails first.
+    const bool data = MakeDir(p.data), config = MakeDir(p.config), state = MakeDir(p.state);
+    return data && config && state;
 }
 
 const std::string& Application::persistentDataPath() { return P().data; }
