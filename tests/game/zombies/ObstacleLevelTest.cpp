@@ -24,11 +24,7 @@ using State = game::ZombieScript::State;
 // runs along the wall; the zombie that heard the door comes to it after it locked again.
 class ObstacleLevelTest : public ashtest::GameRunTest {};
 
-// Off since levels rebuild their navigation: the zombie, its path now following the door as it
-// swings, sees and catches the survivor in the doorway, and the body lying there takes the
-// doorway out of the mesh, so the broken door is never walked through. The run needs a lure that
-// keeps the survivor out of its sight.
-TEST_F(ObstacleLevelTest, DISABLED_AZombieCheckingALockedDoorBreaksTheLockAndWalksThrough) {
+TEST_F(ObstacleLevelTest, AZombieCheckingALockedDoorBreaksTheLockAndWalksThrough) {
     ash::InputTimeline lure;
     std::string error;
     ASSERT_TRUE(lure.Parse(R"([{"t": 0.0, "stick": [0.0, 0.0]}, {"t": 1.5, "stick": [-0.2, 1.0]},
