@@ -8,14 +8,24 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "tests/support/EngineFixture.h"
 
 namespace ashtest {
+
+// Takes the level's zombies away (gone at the end of the frame), so nothing grabs the survivor
+// while a control, a menu or a picture is looked at.
+inline void TakeTheZombiesAway(game::GameManagerScript& gm) {
+    for (auto& z : gm.zombieList)
+        if (z) ash::Destroy(z.Get());
+    gm.zombieList.clear();
+}
 
 class GameRunTest : public EngineTest {
 protected:

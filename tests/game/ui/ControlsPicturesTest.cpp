@@ -28,6 +28,7 @@
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/Localization.h"
 #include "tests/support/GamePictureFixture.h"
+#include "tests/support/GameRunFixture.h"
 
 // Opening a window in this program makes the system's D-Bus library (used by the window layer)
 // lose one buffer of its own; the leak checker is told to leave that library's allocations alone.
@@ -69,10 +70,7 @@ protected:
         ah = gm->AH.Get();
         player = gm->ControlledPlayer();
         ASSERT_TRUE(player);
-        // Nobody grabs the survivor while the pictures are taken.
-        for (auto& z : gm->zombieList)
-            if (z) ash::Destroy(z.Get());
-        gm->zombieList.clear();
+        ashtest::TakeTheZombiesAway(*gm);
         Frames(1);
     }
     ash::OverlayImage Shot(const std::string& name) {

@@ -53,9 +53,7 @@ protected:
         menu = gm->GMH.Get();
         player = gm->ControlledPlayer();
         ASSERT_TRUE(player);
-        for (auto& z : gm->zombieList)
-            if (z) ash::Destroy(z.Get());
-        gm->zombieList.clear();
+        ashtest::TakeTheZombiesAway(*gm);
         Frames(1);
     }
     void TearDown() override {
