@@ -137,7 +137,7 @@ bool AutoPlayer::HeardRunning(const Sight& sight, Vector3 at) const {
     return false;
 }
 
-void AutoPlayer::Danger(const Sight& sight) {
+void AutoPlayer::Danger(const Sight& sight, Vector3 me) {
     // In the dark a survivor without a light is not seen: only bumping into a zombie or being
     // heard gives it away.
     const bool unseen = level_.lightMode == 1 && !sight.lightOn;
@@ -151,6 +151,32 @@ void AutoPlayer::Danger(const Sight& sight) {
                 if (grid_.walkable[i]) fn(i, ToWorld({x, y}));
             }
     };
+    // A door leaf swung out of its doorway stands in the room like a wall: go round its free end
+    // rather than walk into its face. Shut, it is the doorway and is pushed through.
+    const float leafClear = kit_.agentRadius + 0.05f;
+    for (const SeenDoor& d : sight.doors) {
+        // Brushing past a door swings it, and a locked one creaks open for zombies to hear: keep
+        // half a metre off a doorway unless the way goes through it.
+        Vector3 mid{(d.closedA.x + d.closedB.x) * 0.5f, 0, (d.closedA.y + d.closedB.y) * 0.5f};
+        each(mid, 1.1f, [&](size_t i, Vector3 w) {
+            if (SegmentDistance(Flat(w), d.closedA, d.closedB) < 0.55f) danger_[i] += d.locked ? 6.0f : 3.0f;
+        });
+    }
+    for (const SeenDoor& d : sight.doors) {
+        // Within some 45 degrees of shut it is still the doorway, and one the survivor is passing
+        // through swings on as he pushes it.
+        if ((d.tip - d.closedB).magnitude() < 0.75f || SegmentDistance(Flat(me), d.closedA, d.closedB) < 0.4f) continue;
+        Vector3 mid{(d.hinge.x + d.tip.x) * 0.5f, 0, (d.hinge.y + d.tip.y) * 0.5f};
+        each(mid, 0.5f + leafClear, [&](size_t i, Vector3 w) {
+            Vector2 p = Flat(w);
+            if (SegmentDistance(p, d.hinge, d.tip) < leafClear && SegmentDistance(p, d.closedA, d.closedB) > 0.15f) danger_[i] += 80.0f;
+        });
+    }
+    // Where the survivor was seen to stick fast against something the map does not show.
+    for (const Bump& b : bumps_)
+        each({b.at.x, 0, b.at.y}, 0.3f, [&](size_t i, Vector3 w) {
+            if ((Flat(w) - b.at).magnitude() < 0.3f) danger_[i] += 100.0f;
+        });
     for (size_t k = 0; k < sight.zombies.size(); ++k) {
         const SeenFigure& z = sight.zombies[k];
         if (!z.standing) {
@@ -409,7 +435,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         bestProgressAt_ = gameSeconds;
     }
     if (frame_ % kPlanEvery == 1 || !planned_) {
-        Danger(sight);
+        Danger(sight, me->position);
         planned_ = Plan(ToCell(me->position), ToCell(goal));
     }
     if (!planned_ || path_.empty()) {
@@ -520,6 +546,28 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     } else if (!DoorNear(mine, 0.8f)) {
         pushingSince_ = -1;
     }
+    // Pushing on without moving: something the map does not show is in the way (a leaf, a body,
+    // a chair knocked over). Remember it for a while and go round it.
+    if (walkedFrame_ != frame_ - 1) stuckSince_ = -1;  // it stood or fought in between
+    walkedFrame_ = frame_;
+    if (stick_.x != 0 || stick_.y != 0) {
+        if (stuckSince_ < 0) {
+            stuckSince_ = gameSeconds;
+            stuckFrom_ = mine;
+        }
+        if ((mine - stuckFrom_).magnitude() > 0.3f) {
+            stuckSince_ = gameSeconds;
+            stuckFrom_ = mine;
+        } else if (gameSeconds - stuckSince_ > 1.5) {
+            Vector3 ahead = dir.magnitude() > 1e-4f ? dir.normalized() * 0.35f : Vector3{};
+            bumps_.push_back({Flat(mine + ahead), gameSeconds + 8.0});
+            stuckSince_ = -1;
+            planned_ = false;
+        }
+    } else {
+        stuckSince_ = -1;
+    }
+    bumps_.erase(std::remove_if(bumps_.begin(), bumps_.end(), [&](const Bump& b) { return b.until < gameSeconds; }), bumps_.end());
     stick(Stick({dir.x, dir.z}, run));
     return out;
 }

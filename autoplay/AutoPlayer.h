@@ -57,7 +57,7 @@ private:
     ash::Vector3 ToWorld(Cell c) const;
     bool Walkable(Cell c) const { return grid_.Walkable(c.x, c.y); }
     Cell NearestWalkable(Cell c) const;
-    void Danger(const Sight& sight);
+    void Danger(const Sight& sight, ash::Vector3 me);
     bool Plan(Cell from, Cell to);
     Cell Retreat(Cell from, const Sight& sight) const;
     bool HeardRunning(const Sight& sight, ash::Vector3 at) const;
@@ -109,6 +109,14 @@ private:
         bool noticed = false;
     };
     std::vector<Watched> watched_;
+    struct Bump {
+        ash::Vector2 at;  // where the survivor stuck fast (x, z)
+        double until;     // game seconds it is kept in mind
+    };
+    std::vector<Bump> bumps_;
+    double stuckSince_ = -1;  // the stick has been held since, without the survivor getting 0.3 m off
+    ash::Vector3 stuckFrom_;
+    int walkedFrame_ = -10;  // the last frame it walked its way
     Report report_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -55,6 +56,25 @@ std::vector<ash::Vector2> DrawnCone(GameObject* figure) {
         out.push_back({w.x, w.z});
     }
     return out;
+}
+
+// A door's leaf as drawn: its hinge is the leaf's origin, its panel runs along the leaf's x.
+bool DoorLeaf(GameObject* door, SeenDoor& out) {
+    ash::Transform* leaf = door->transform()->Find("Leaf");
+    if (!leaf || !leaf->gameObject()->activeInHierarchy()) return false;
+    ash::Transform* panel = leaf->Find("Panel");
+    if (!panel) return false;
+    const float length = panel->localPosition().x + panel->localScale().x * 0.5f;  // hinge to the panel's far edge
+    auto flat = [](Vector3 v) { return ash::Vector2{v.x, v.z}; };
+    out.hinge = flat(leaf->position());
+    out.tip = flat(leaf->TransformPoint({length, 0, 0}));
+    // Shut, the leaf lies along the door's own x from its hinge.
+    out.closedA = out.hinge;
+    out.closedB = flat(door->transform()->TransformPoint(leaf->localPosition() + Vector3{length, 0, 0}));
+    if (ash::Transform* lock = leaf->Find("Padlock"))
+        if (auto* sprite = lock->gameObject()->GetComponent<ash::SpriteRenderer>())
+            out.locked = lock->gameObject()->activeInHierarchy() && sprite->enabled();
+    return true;
 }
 
 // What closes a panel that covers the play field: its close, skip or OK button.
@@ -128,6 +148,12 @@ Sight Look() {
                     s.pickups.push_back({p, t->position()});
                     break;
                 }
+        }
+
+    if (GameObject* doors = GameObject::Find("Enviroment/Doors"))
+        for (ash::Transform* t : doors->transform()->children()) {
+            SeenDoor d;
+            if (t->gameObject()->activeInHierarchy() && DoorLeaf(t->gameObject(), d)) s.doors.push_back(d);
         }
 
     s.winMenu = Shown("Canvas/WinMenu");

@@ -29,10 +29,19 @@ struct SeenPickup {
     ash::Vector3 position;
 };
 
+// A door as it is drawn: the line of its leaf now (hinge to free end) and the doorway it shuts,
+// and whether the padlock is shown over it.
+struct SeenDoor {
+    ash::Vector2 hinge, tip;            // the leaf now, on the floor (x, z)
+    ash::Vector2 closedA, closedB;      // the doorway: the leaf's line when shut
+    bool locked = false;                // the padlock sign shows
+};
+
 struct Sight {
     std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen
     std::vector<SeenFigure> zombies;    // every zombie figure, standing or lying
     std::vector<SeenPickup> pickups;    // what lies under "Enviroment" to be walked over
+    std::vector<SeenDoor> doors;        // the swinging doors still standing
     bool exitShown = false;
     ash::Vector3 exitPosition, exitForward;  // the exit door; its front faces away from its room
 
