@@ -67,6 +67,7 @@ std::string Report::Text() const {
         std::snprintf(buf, sizeof buf, "autoplay: %s after %.1f s%s%s\n", verdict.c_str(), seconds, why.empty() ? "" : ": ",
                       why.c_str());
     std::string out = buf;
+    if (verdict != "won" && !progress.empty()) out += "  got as far as: " + progress + "\n";
     std::snprintf(buf, sizeof buf, "  closest call: %s\n  zombies that noticed: %d\n  fights: %d\n  coins: %d\n", call.c_str(),
                   zombiesNoticed, fights, coins);
     return out + buf;
@@ -350,6 +351,29 @@ void AutoPlayer::GiveUp(const std::string& why) {
     if (done()) return;
     report_.verdict = "stuck";
     report_.why = why;
+    Progress();
+}
+
+void AutoPlayer::Lose(const std::string& why) {
+    if (done()) return;
+    report_.verdict = "lost";
+    report_.why = why;
+    Progress();
+}
+
+void AutoPlayer::Progress() {
+    if (goalName_.empty()) return;
+    char buf[240];
+    std::snprintf(buf, sizeof buf, "%s%s on its way to %s, %.1f m of its way short of it, at (%.1f, %.1f)", steered_.c_str(),
+                  keyTaken_ && firstOut_.empty() ? " with the key" : "", goalName_.c_str(), std::isfinite(remaining_) ? remaining_ : 0.0f, lastSeenAt_.x,
+                  lastSeenAt_.z);
+    report_.progress = buf;
+}
+
+void AutoPlayer::Log(double gameSeconds, const std::string& what) const {
+    char line[200];
+    std::snprintf(line, sizeof line, "autoplay: %.1f s %s", gameSeconds, what.c_str());
+    ash::Debug::Log(line);
 }
 
 std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, double now, double gameSeconds) {
@@ -375,23 +399,50 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (done()) return out;
     ++frame_;
     report_.seconds = gameSeconds;
+    // Whom the stick steers: the ring drawn round a survivor marks the one just given the controls
+    // (after a tap on him, or when the first of two has gone out of the exit).
+    if (sight.ringShown) {
+        const SeenFigure* marked = nullptr;
+        for (const SeenFigure& f : sight.survivors)
+            if (f.standing && (Flat(f.position) - Flat(sight.ringPosition)).magnitude() < 1.0f) marked = &f;
+        if (marked && marked->name != steered_) {
+            steered_ = marked->name;
+            planned_ = false;
+            Log(gameSeconds, "steers " + steered_);
+        }
+    }
     const SeenFigure* me = sight.Survivor(steered_);
     if (sight.winMenu) {
         report_.verdict = "won";
         stick({0, 0});
         return out;
     }
-    if (sight.lostMenu || !me || !me->standing) {
-        report_.verdict = "lost";
-        report_.why = sight.lostMenu ? "the lost menu opened" : steered_ + " is down";
+    if (sight.lostMenu || (me && !me->standing)) {
+        Lose(sight.lostMenu && !me ? "the lost menu opened" : sight.grabbed || wasGrabbed_ || (me && !me->standing) ? "caught by a zombie"
+                                                                                                      : "the lost menu opened");
         stick({0, 0});
         return out;
     }
+    if (!me) {
+        // Two survivors: the first one out has shrunk into the doorway; the game hands the
+        // controls to the other one (the ring shows whom).
+        stick({0, 0});
+        if (level_.twoPlayers && sight.exitOpen) {
+            if (outSince_ < 0) outSince_ = gameSeconds;
+            if (gameSeconds - outSince_ < 5.0) return out;
+        }
+        for (const SeenFigure& f : sight.survivors)
+            if (!f.standing) return Lose(f.name + ", left behind, was caught by a zombie"), out;
+        Lose(steered_ + " is no longer on screen");
+        return out;
+    }
+    if (firstOut_.empty() && level_.twoPlayers && sight.exitOpen) firstOut_ = steered_;
+    lastSeenAt_ = me->position;
     if (startCoins_ < 0) startCoins_ = sight.coinsShown;
     report_.coins = std::max(0, sight.coinsShown - startCoins_);
     Watch(sight, me->position, gameSeconds);
     if (gameSeconds > kPatience) {
-        GiveUp("no way out found in " + std::to_string(static_cast<int>(kPatience)) + " s");
+        GiveUp("timed out: not out in " + std::to_string(static_cast<int>(kPatience)) + " s");
         return out;
     }
 
@@ -416,6 +467,33 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         if (sight.lightOn) press("Canvas/LightSourceToggle");
     }
 
+    // Two survivors: the one nearer the key goes for it; a tap on the other hands him the stick.
+    if (level_.twoPlayers && !choseFirst_) {
+        choseFirst_ = true;
+        auto key = std::find_if(sight.pickups.begin(), sight.pickups.end(), [](const SeenPickup& p) { return p.name == "Key"; });
+        const SeenFigure* other = nullptr;
+        for (const SeenFigure& f : sight.survivors)
+            if (f.standing && f.name != steered_) other = &f;
+        if (key != sight.pickups.end() && other) {
+            Danger(sight, me->position);
+            auto way = [&](Vector3 from) {
+                if (!Plan(ToCell(from), ToCell(key->position))) return std::numeric_limits<float>::infinity();
+                return static_cast<float>(path_.size());
+            };
+            if (way(other->position) < 0.8f * way(me->position)) {
+                Event e;
+                e.kind = Event::Tap;
+                e.value = other->tapAt;
+                out.push_back(e);
+                Log(gameSeconds, "taps " + other->name + ", nearer the key");
+                stick({0, 0});
+                planned_ = false;
+                return out;
+            }
+            planned_ = false;
+        }
+    }
+
     Vector3 goal;
     std::string goalName;
     auto key = std::find_if(sight.pickups.begin(), sight.pickups.end(), [](const SeenPickup& p) { return p.name == "Key"; });
@@ -424,12 +502,13 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         goalName = "the key";
     } else if (sight.exitShown) {
         goal = sight.exitPosition - sight.exitForward * 0.5f;
-        goalName = "the exit";
+        goalName = firstOut_.empty() ? "the exit" : "the exit, the second one out";
     } else {
         GiveUp("neither a key nor an exit in sight");
         return out;
     }
     if (goalName != goalName_) {
+        if (goalName_ == "the key") keyTaken_ = true;
         goalName_ = goalName;
         bestRemaining_ = std::numeric_limits<float>::infinity();
         bestProgressAt_ = gameSeconds;
@@ -439,9 +518,14 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         planned_ = Plan(ToCell(me->position), ToCell(goal));
     }
     if (!planned_ || path_.empty()) {
-        GiveUp("no way to " + goalName);
+        // Off the walkable floor for a moment (shrinking into the exit's doorway, thrown by a
+        // fight): wait a little before calling the way shut.
+        stick({0, 0});
+        if (noWaySince_ < 0) noWaySince_ = gameSeconds;
+        if (gameSeconds - noWaySince_ > 3.0) GiveUp("no way to " + goalName);
         return out;
     }
+    noWaySince_ = -1;
     float remaining = 0;
     for (size_t i = 1; i < path_.size(); ++i)
         remaining += (ToWorld(path_[i]) - ToWorld(path_[i - 1])).magnitude();
@@ -449,9 +533,14 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         bestRemaining_ = remaining;
         bestProgressAt_ = gameSeconds;
     } else if (gameSeconds - bestProgressAt_ > 60.0) {
-        GiveUp("no nearer to " + goalName + " for 60 s");
+        // What held it up: a door it pushed on, the zombies it waited for, or nothing it can name.
+        GiveUp(DoorNear(me->position, 1.0f) ? "stuck at a door, no nearer to " + goalName + " for 60 s"
+               : waitedSince_ >= 0 && waitedSince_ < bestProgressAt_ + 1.0
+                   ? "waited 60 s for a way past the zombies to " + goalName
+                   : "no nearer to " + goalName + " for 60 s");
         return out;
     }
+    remaining_ = remaining;
 
     // The way ahead: a point half a metre on, and whether a cone lies across the next metre.
     Vector3 mine = me->position;
@@ -487,6 +576,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         }
     }
     if (blocked) {
+        if (waitedSince_ < 0) waitedSince_ = gameSeconds;
         if (frame_ % 30 == 0) {
             char line[160];
             std::snprintf(line, sizeof line, "autoplay: %.1f s at (%.2f, %.2f) waits for a cone to pass", gameSeconds, mine.x, mine.z);
@@ -530,6 +620,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         return out;
     }
     holding_ = false;
+    waitedSince_ = -1;
 
     Vector3 dir = target - mine;
     bool run = !HeardRunning(sight, mine);

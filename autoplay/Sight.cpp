@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -106,9 +107,24 @@ const SeenFigure* Sight::Survivor(const std::string& name) const {
 
 Sight Look() {
     Sight s;
+    // On screen: inside the camera's view, where a tap on it lands (1080 x 1920 reference pixels).
+    ash::Camera* camera = ash::Camera::main();
+    auto onScreen = [&](Vector3 p, ash::Vector2& tap) {
+        if (!camera) return true;
+        // A figure is drawn standing on the floor: the floor spot under its chest is what shows.
+        Vector3 v = camera->WorldToViewportPoint({p.x, 1.0f, p.z});
+        tap = {v.x * 1080.0f, v.y * 1920.0f};
+        return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    };
     std::vector<Vector3> signs;
-    for (GameObject* root : ash::SceneManager::GetActiveScene().GetRootGameObjects())
-        if (root->activeInHierarchy() && root->name.rfind("HearSign", 0) == 0) signs.push_back(root->transform()->position());
+    for (GameObject* root : ash::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        if (!root->activeInHierarchy()) continue;
+        if (root->name.rfind("HearSign", 0) == 0) signs.push_back(root->transform()->position());
+        if (root->name.rfind("SwitchRing", 0) == 0) {
+            s.ringShown = true;
+            s.ringPosition = root->transform()->position();
+        }
+    }
 
     if (GameObject* characters = GameObject::Find("Characters"))
         for (ash::Transform* t : characters->transform()->children()) {
@@ -126,6 +142,7 @@ Sight Look() {
                 s.zombies.push_back(std::move(f));
             } else if (g->name.find("Player") != std::string::npos) {
                 f.standing = g->CompareTag("human");
+                if (!onScreen(f.position, f.tapAt)) continue;  // gone out of the exit
                 s.survivors.push_back(std::move(f));
             }
         }
@@ -138,6 +155,8 @@ Sight Look() {
                 s.exitShown = true;
                 s.exitPosition = t->position();
                 s.exitForward = Flat(t->forward());
+                ash::Transform* leaf = t->Find("model");
+                s.exitOpen = leaf && !leaf->gameObject()->activeInHierarchy();
                 continue;
             }
             static const char* const kPickups[] = {"Key", "Coin", "Cola", "Trashcan", "Wrench", "Crowbar", "BaseballBat",

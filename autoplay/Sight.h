@@ -22,6 +22,7 @@ struct SeenFigure {
     bool standing = true;     // zombies: false while it lies on the floor
     bool hearSign = false;    // a hearing sign floats over it
     std::vector<ash::Vector2> cone;  // the drawn view cone on the floor (x, z), eye first; empty when none is drawn
+    ash::Vector2 tapAt;       // where a tap on it lands, in the input timeline's reference pixels
 };
 
 struct SeenPickup {
@@ -38,12 +39,16 @@ struct SeenDoor {
 };
 
 struct Sight {
-    std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen
+    std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen (not yet out)
     std::vector<SeenFigure> zombies;    // every zombie figure, standing or lying
     std::vector<SeenPickup> pickups;    // what lies under "Enviroment" to be walked over
     std::vector<SeenDoor> doors;        // the swinging doors still standing
     bool exitShown = false;
     ash::Vector3 exitPosition, exitForward;  // the exit door; its front faces away from its room
+    bool exitOpen = false;                   // its leaf is gone: the open doorway is drawn
+
+    bool ringShown = false;    // the ring that marks the survivor just given the controls
+    ash::Vector3 ringPosition;
 
     // The canvas.
     bool winMenu = false;
