@@ -9,10 +9,11 @@
 namespace autoplay {
 
 // What the player sees on screen in one frame, and nothing else. Everything the automatic player
-// knows of the world passes through here: where the characters stand and face (their
+// knows of the world passes through here: where the characters on screen stand and face (their
 // transforms), the zombies' view cones as they are drawn on the floor, the hearing signs over
-// their heads, the pickups and the exit where they lie, and what the canvas shows (the menus, the
-// attack arrow of a fight, whether a button can be pressed, the numbers on the buttons). It reads
+// their heads, the ring round the survivor just given the stick, the door leaves as drawn and
+// their padlock signs, the pickups and the exit where they lie, and what the canvas shows (the
+// menus, the attack arrow of a fight, whether a button can be pressed, the numbers on the buttons). It reads
 // no component's state: no zombie's target, route, hunger or memory. The level's map comes from
 // the level file (LevelMap.h), as a player who has looked at the level would know it.
 struct SeenFigure {
