@@ -103,6 +103,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getSolverInfo().m_numIterations = 10;
+    Building(true);
     gCurrent = this;
 }
 
@@ -797,12 +798,23 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+// A body joining among n others that overlap it makes n pairs at once, and every later rebuild of
+// it (one per collider as a character's parts join) scans the whole pair cache to take them out
+// again: building a crowd one by one cost the cube of its size. While a scene is built, pairs
+// wait for the first step's broad phase instead; after it, bodies pair as they join, so that
+// what appears during play (a risen zombie, a thrown can) meets its neighbours at once.
+void PhysicsWorld::Building(bool on) {
+    impl_->building = on;
+    impl_->broadphase.m_deferedcollide = on;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     Impl& im = *impl_;
     SyncFromTransforms();
     im.world.stepSimulation(dt, 0, dt);
     ++im.steps;
+    if (im.building) Building(false);
     KeepHingeLimits();
     WriteBack();
     im.contacts.Gather(im.world, im.dispatcher);
@@ -814,6 +826,7 @@ void PhysicsWorld::SceneUnloaded() {
     // Colliders and bodies leave as their objects are destroyed; what is left of the contact list
     // names objects that are gone.
     impl_->contacts.Clear();
+    Building(true);
 }
 
 void PhysicsWorld::ForEachCollider(const std::function<void(Collider&)>& fn) const {
