@@ -61,6 +61,19 @@ void ListRemove(std::vector<T*>& list, T* s) {
     list.pop_back();
 }
 
+// A hinge's limits in degrees, low first, kept off the half turn where the angle wraps.
+void HingeRange(const JointLimits& limits, float& lo, float& hi) {
+    lo = std::clamp(std::min(limits.min, limits.max), -179.0f, 179.0f);
+    hi = std::clamp(std::max(limits.min, limits.max), -179.0f, 179.0f);
+}
+
+// Bullet has no cap of its own on how fast a body turns.
+void CapAngularSpeed(btRigidBody& body, float maxAngularVelocity) {
+    const float maxW = std::max(0.0f, maxAngularVelocity);
+    const btVector3 w = body.getAngularVelocity();
+    if (w.length2() > maxW * maxW && w.length2() > 0) body.setAngularVelocity(w * (maxW / w.length()));
+}
+
 float Volume(const ShapeGeom& g) {
     switch (g.kind) {
         case Collider::Kind::Box: return 8.0f * g.half.x * g.half.y * g.half.z;
@@ -597,8 +610,8 @@ void PhysicsWorld::ApplyHingeSettings(HingeState& hs) {
     // since it fights the hinge's other rows when a leaf bounces; a closed range (a locked door)
     // is Bullet's lock, which holds against a walker pushing within the step.
     if (j.useLimits_) {
-        float lo = std::clamp(std::min(j.limits_.min, j.limits_.max), -179.0f, 179.0f);
-        float hi = std::clamp(std::max(j.limits_.min, j.limits_.max), -179.0f, 179.0f);
+        float lo, hi;
+        HingeRange(j.limits_, lo, hi);
         if (hi - lo < 0.5f) {
             c.setLimit(lo / kDeg, hi / kDeg, 1.0f, 0.3f, 0.0f);
         } else {
@@ -717,10 +730,7 @@ void PhysicsWorld::SyncFromTransforms() {
             o->setWorldTransform(GeomPose(cs->geom));
             im.world.updateSingleAabb(o);
         }
-        // Angular speed cap.
-        float maxW = std::max(0.0f, rb.maxAngularVelocity_);
-        btVector3 w = body->getAngularVelocity();
-        if (w.length2() > maxW * maxW && w.length2() > 0) body->setAngularVelocity(w * (maxW / w.length()));
+        CapAngularSpeed(*body, rb.maxAngularVelocity_);
         bs->earlierVelocity = bs->preVelocity;
         bs->earlierAngular = bs->preAngular;
         bs->preVelocity = body->getLinearVelocity();
@@ -752,8 +762,10 @@ void PhysicsWorld::KeepHingeLimits() {
         if (!hs->constraint || !j.useLimits_) continue;
         float angle, rate;
         HingeAngleAndRate(*hs, angle, rate);
-        const float lo = std::clamp(std::min(j.limits_.min, j.limits_.max), -179.0f, 179.0f) / kDeg;
-        const float hi = std::clamp(std::max(j.limits_.min, j.limits_.max), -179.0f, 179.0f) / kDeg;
+        float lo, hi;
+        HingeRange(j.limits_, lo, hi);
+        lo /= kDeg;
+        hi /= kDeg;
         const bool over = angle > hi, under = angle < lo;
         if (!over && !under) continue;
         // Back onto the limit, turning about the hinge line.
@@ -787,9 +799,7 @@ void PhysicsWorld::WriteBack() {
     for (BodyState* bs : impl_->bodies) {
         Rigidbody& rb = *bs->rb;
         btRigidBody* body = bs->rigid();
-        float maxW = std::max(0.0f, rb.maxAngularVelocity_);
-        btVector3 w = body->getAngularVelocity();
-        if (w.length2() > maxW * maxW && w.length2() > 0) body->setAngularVelocity(w * (maxW / w.length()));
+        CapAngularSpeed(*body, rb.maxAngularVelocity_);
         if (rb.isKinematic() || !body->isActive()) continue;
         btTransform pose = body->getWorldTransform() * bs->principal.inverse();
         Transform* t = rb.transform();
