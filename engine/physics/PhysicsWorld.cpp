@@ -133,8 +133,6 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     }
 }
 
-// ---- shapes -----------------------------------------------------------------------------------
-
 namespace {
 
 // True when the collider's transform moved since its Bullet object was last placed; refreshes
@@ -223,8 +221,6 @@ Rigidbody* PhysicsWorld::BodyFor(const Collider& c) {
         if (auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->state_) return rb;
     return nullptr;
 }
-
-// ---- colliders --------------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;
@@ -339,8 +335,6 @@ void PhysicsWorld::Detach(ColliderState& cs) {
     cs.node = nullptr;
     cs.body = nullptr;
 }
-
-// ---- bodies -----------------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.state_) return;
@@ -525,8 +519,6 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
     for (HingeState* h : std::vector<HingeState*>(bs.hinges)) EnsureHinge(*h);
 }
 
-// ---- hinges -----------------------------------------------------------------------------------
-
 void PhysicsWorld::AddHinge(HingeJoint& h) {
     if (h.state_) return;
     auto* hs = new HingeState();
@@ -657,8 +649,6 @@ float PhysicsWorld::HingeVelocity(const HingeJoint& h) const {
     HingeAngleAndRate(*h.state_, a, r);
     return r * kDeg;
 }
-
-// ---- the step ---------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncFromTransforms() {
     Impl& im = *impl_;
