@@ -230,7 +230,11 @@ ash::Routine ElevatorScript::ExitSpriteOnOff() {
     for (;;) {
         ash::SpriteRenderer* s = exitSprite.Get();
         ash::MeshRenderer* r = roof.Get();
-        if (s) s->SetEnabled(r ? r->enabled() && r->gameObject()->activeInHierarchy() : true);
+        const bool shown = r ? r->enabled() && r->gameObject()->activeInHierarchy() : true;
+        // The sign and the arrow drawn on it.
+        if (s && s->enabled() != shown)
+            for (ash::SpriteRenderer* part : s->gameObject()->GetComponentsInChildren<ash::SpriteRenderer>(true))
+                part->SetEnabled(shown);
         co_await ash::NextFrame{};
     }
 }

@@ -98,7 +98,7 @@ const std::vector<Route>& Routes() {
         {36, {{8.0f, 0.8f},
               // along the near wall to the key, up to the switch and into it, a wait while the
               // doorway's zombie walks back to its beat, through the doorway and up to the exit
-              {1.75f, 0.9f}, {1.75f, 1.75f}, {1.2f, 3.25f}, {-1, 0, 0, 1.0f}, {1.5f, 3.25f, 9.0f}, {4.0f, 5.4f},
+              {1.75f, 0.9f}, {1.75f, 1.75f}, {1.2f, 4.75f}, {-1, 0, 0, 1.0f}, {1.5f, 4.75f, 9.0f}, {4.0f, 5.4f},
               {5.5f, 5.5f}, {5.5f, 7.3f}, {9.5f, 7.9f}, {10.0f, 8.3f}, {0, 1, 0, 4.0f}}},
     };
     return routes;
