@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
@@ -47,6 +48,8 @@ protected:
         ash::GameObject* g = ash::GameObject::Find(std::string("Characters/") + who);
         ASSERT_TRUE(g) << who;
         g->transform()->SetPosition(p);
+        // A resting body would stay where it lay: wake it where it now stands.
+        if (auto* rb = g->GetComponent<ash::Rigidbody>()) rb->WakeUp();
     }
     // The level's one zombie, held still where it is put.
     game::ZombieScript* StillZombie(const ash::Vector3& p) {
