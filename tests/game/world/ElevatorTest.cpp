@@ -250,7 +250,9 @@ TEST_F(LightSwitchTest, LightFreesTheDoorwayZombieAndDarknessFreezesAllButTheDar
     EXPECT_EQ(doorway->targetWP, doorway->waypoints.front()->transform()->position());
     // The sentries that stay idle under any light keep their post.
     for (auto& z : gm->zombieList)
-        if (z && z.Get() != doorway->gameObject()) EXPECT_TRUE(z->GetComponent<game::ZombieScript>()->stayIdle) << z->name;
+        if (z && z.Get() != doorway->gameObject()) {
+            EXPECT_TRUE(z->GetComponent<game::ZombieScript>()->stayIdle) << z->name;
+        }
     ASSERT_TRUE(Until(8.0f, [&] { return ash::Vector3::Distance(doorway->transform()->position(), start) > 1.0f; }))
         << "the doorway zombie never left";
 
@@ -263,13 +265,17 @@ TEST_F(LightSwitchTest, LightFreesTheDoorwayZombieAndDarknessFreezesAllButTheDar
     switcher->Switch();
     EXPECT_EQ(gm->lightMode, 1);
     EXPECT_FALSE(walker->stayIdle);
-    if (walkerMoving) EXPECT_NE(walker->state, game::ZombieScript::State::idle);
+    if (walkerMoving) {
+        EXPECT_NE(walker->state, game::ZombieScript::State::idle);
+    }
     for (auto& z : gm->zombieList) {
         auto* zs = z ? z->GetComponent<game::ZombieScript>() : nullptr;
         if (!zs || zs == walker) continue;
         EXPECT_TRUE(zs->stayIdle) << z->name;
         // One holding the survivor finishes its bite first.
-        if (zs->state != game::ZombieScript::State::attack) EXPECT_EQ(zs->state, game::ZombieScript::State::idle) << z->name;
+        if (zs->state != game::ZombieScript::State::attack) {
+            EXPECT_EQ(zs->state, game::ZombieScript::State::idle) << z->name;
+        }
         EXPECT_FALSE(zs->isCheckPos) << z->name;
     }
 }
