@@ -1,4 +1,4 @@
-// Start-up synthesis of every sound bank, and the
+// Start-up synthesis of every sound bank (with no cache), loading them through the cache, and the
 // per-frame cost of the audio clock with a busy level's worth of voices sounding through OpenAL
 // Soft (its "null" output on a machine without a sound card), which mixes every voice.
 #include <benchmark/benchmark.h>
@@ -36,6 +36,27 @@ void BM_SynthesiseAllBanks(benchmark::State& state) {
     if (seconds <= 0.0) state.SkipWithError("no sound was made");
 }
 BENCHMARK(BM_SynthesiseAllBanks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The banks as a start with a filled cache reads them.
+void BM_LoadAllBanksFromCache(benchmark::State& state) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("ashfallow-bank-cache-" + std::to_string(getpid()))).string();
+    double seconds = 0.0;
+    {
+        ash::SoundBanks fill;
+        fill.LoadFolder(ash::ContentPath("sounds"), dir);
+    }
+    for (auto _ : state) {
+        ash::SoundBanks banks;
+        banks.LoadFolder(ash::ContentPath("sounds"), dir);
+        seconds = SecondsOfAudio(banks);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    state.counters["seconds_of_audio"] = seconds;
+    if (seconds <= 0.0) state.SkipWithError("no sound was read");
+}
+BENCHMARK(BM_LoadAllBanksFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N looping voices of the shipped banks, one of them changing volume every frame.
 void BM_AudioFrame(benchmark::State& state) {

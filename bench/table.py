@@ -17,7 +17,9 @@ def medians(path):
     for b in doc.get("benchmarks", []):
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        # "BM_X/60/min_time:2.000/manual_time" is goal "BM_X/60": the run's options are dropped.
+        name = "/".join(p for p in b.get("run_name", b["name"]).split("/")
+                        if ":" not in p and p not in ("manual_time", "real_time"))
         scale = UNIT_MS.get(b.get("time_unit", "ns"), 1e-6)
         fields = runs.setdefault(name, {})
         for k, v in b.items():
