@@ -507,8 +507,36 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         GiveUp("neither a key nor an exit in sight");
         return out;
     }
+    // Something worth taking close to the way (a coin, a can while fewer than five are carried, a
+    // weapon, a helmet): a short step aside for it, if no zombie is near it. One not taken within
+    // a few seconds, or taken and left in its place (a swapped weapon, the trash can), is let be.
+    const SeenPickup* aside = nullptr;
+    for (const SeenPickup& p : sight.pickups) {
+        static const char* const kWorth[] = {"Coin", "Wrench", "Crowbar", "BaseballBat", "Lucy", "Revolver", "Shotgun",
+                                             "SafetyHelmet", "SWATHelmet"};
+        bool worth = (p.name == "Cola" || p.name == "Trashcan") ? sight.colaShown < 5 : false;
+        for (const char* w : kWorth) worth = worth || p.name == w;
+        if (!worth || (Flat(p.position) - Flat(me->position)).magnitude() > 2.5f || !ClearLine(me->position, p.position)) continue;
+        bool let = false;
+        for (const Vector2& v : letBe_) let = let || (v - Flat(p.position)).magnitude() < 0.3f;
+        for (const SeenFigure& z : sight.zombies) let = let || (z.standing && (Flat(z.position) - Flat(p.position)).magnitude() < 3.0f);
+        if (!let && (!aside || (Flat(p.position) - Flat(me->position)).magnitude() < (Flat(aside->position) - Flat(me->position)).magnitude()))
+            aside = &p;
+    }
+    if (aside) {
+        if ((Flat(aside->position) - asideAt_).magnitude() > 0.3f) {
+            asideAt_ = Flat(aside->position);
+            asideSince_ = gameSeconds;
+        }
+        if (gameSeconds - asideSince_ > 4.0 || (Flat(aside->position) - Flat(me->position)).magnitude() < 0.25f) {
+            letBe_.push_back(asideAt_);
+        } else {
+            goal = aside->position;
+            goalName = goalName + " (a " + aside->name + " on the way)";
+        }
+    }
     if (goalName != goalName_) {
-        if (goalName_ == "the key") keyTaken_ = true;
+        if (goalName_.rfind("the key", 0) == 0 && goalName.rfind("the key", 0) != 0) keyTaken_ = true;
         goalName_ = goalName;
         bestRemaining_ = std::numeric_limits<float>::infinity();
         bestProgressAt_ = gameSeconds;

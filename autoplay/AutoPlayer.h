@@ -111,6 +111,10 @@ private:
     std::string firstOut_;   // the one who went out first
     double outSince_ = -1;   // the steered one went out of sight at
     double noWaySince_ = -1; // no way to the goal found since
+    // Pickups taken on the way.
+    std::vector<ash::Vector2> letBe_;  // where one was taken or given up on
+    ash::Vector2 asideAt_{1e9f, 1e9f};
+    double asideSince_ = 0;
     double pushingSince_ = -1;
     bool wasGrabbed_ = false;
     int startCoins_ = -1;
