@@ -101,6 +101,7 @@ void AdvertCard::Refresh() {
 }
 
 void AdvertCard::Update() {
+    if (finished_) return;  // closed this frame, gone at its end
     // Real time: game time stands still under the card.
     elapsed += ash::Time::unscaledDeltaTime;
     ash::Time::timeScale = 0.0f;
