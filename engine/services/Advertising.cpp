@@ -68,23 +68,22 @@ public:
             if (auto* cb = S().callbacks) cb->onRewardedVideoFinished(1.0, "coins");
     }
     void Closed() override {
-        if (!Live() || closed_) return;
-        closed_ = true;
-        S().showing = false;
-        if (Kind* k = KindOf(type_)) StartCaching(*k);
-        if (type_ == Advertising::REWARDED_VIDEO)
-            if (auto* cb = S().callbacks) cb->onRewardedVideoClosed(completed_);
+        if (auto* cb = End()) cb->onRewardedVideoClosed(completed_);
     }
     void Failed() override {
-        if (!Live() || closed_) return;
-        closed_ = true;
-        S().showing = false;
-        if (Kind* k = KindOf(type_)) StartCaching(*k);
-        if (type_ == Advertising::REWARDED_VIDEO)
-            if (auto* cb = S().callbacks) cb->onRewardedVideoShowFailed();
+        if (auto* cb = End()) cb->onRewardedVideoShowFailed();
     }
 
 private:
+    // Ends the showing once and starts caching the next card; the receiver to tell, for a
+    // rewarded video.
+    RewardedVideoCallbacks* End() {
+        if (!Live() || closed_) return nullptr;
+        closed_ = true;
+        S().showing = false;
+        if (Kind* k = KindOf(type_)) StartCaching(*k);
+        return type_ == Advertising::REWARDED_VIDEO ? S().callbacks : nullptr;
+    }
     bool Live() const { return generation_ == Generation(); }
     int type_;
     int generation_;
