@@ -1,14 +1,15 @@
-// The game manager's calls into online services that do not answer yet: no country answer leaves
-// the advert reward multiplier at 1; without a sign-in there is no cloud save to fetch or upload.
+// The game manager's calls into the cloud: without a sign-in there is no cloud save to fetch or upload.
 #include "engine/core/Coroutine.h"
+#include "engine/core/Debug.h"
 #include "game/core/GameManagerScript.h"
+#include "game/persistence/GoogleSaveScript.h"
 
 namespace game {
 
-ash::Routine GameManagerScript::DetectCountry() { co_return; }
-
 void GameManagerScript::RetrieveSaveFromGoogle() {}
 
-void GameManagerScript::WriteSaveToGoogle() {}
+void GameManagerScript::WriteSaveToGoogle() {
+    if (!GoogleSaveScript::IsAuthenticated()) ash::Debug::Log("not signed in");
+}
 
 }  // namespace game

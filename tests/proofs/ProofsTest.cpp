@@ -45,7 +45,7 @@ GameRun Game(const std::string& args) {
     static int counter = 0;
     std::string dir = ::testing::TempDir() + "ashfallow-proof-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     std::filesystem::create_directories(dir);
-    std::string cmd = std::string(ASHFALLOW_EXE) + " --headless --data-dir " + dir + " " + args + " 2>&1";
+    std::string cmd = std::string(ASHFALLOW_EXE) + " --offline --headless --data-dir " + dir + " " + args + " 2>&1";
     GameRun r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
