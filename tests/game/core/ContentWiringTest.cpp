@@ -56,6 +56,14 @@ protected:
         ASSERT_TRUE(b && b->isActiveAndEnabled() && b->IsInteractable()) << path << " cannot be pressed";
         b->Press();
     }
+    // The exit door's trigger, which the survivor walks into.
+    static ash::Collider* ExitTrigger() {
+        ash::GameObject* exitDoor = ash::GameObject::Find("Enviroment/ExitDoor");
+        if (!exitDoor) return nullptr;
+        for (ash::Collider* c : exitDoor->GetComponentsInChildren<ash::Collider>(true))
+            if (c->isTrigger()) return c;
+        return nullptr;
+    }
     game::PlayerScript* ps = nullptr;
 };
 
@@ -167,12 +175,8 @@ TEST_F(ContentWiring, AGrabCutsADrinkShortAndTheAttackButtonAnswers) {
 TEST_F(ContentWiring, AGrabCutsTheUnlockingShortAndTheAttackButtonAnswers) {
     Start("grab.json");
     ps->haveKey = true;
-    ash::GameObject* exitDoor = ash::GameObject::Find("Enviroment/ExitDoor");
-    ASSERT_TRUE(exitDoor);
-    ash::Collider* doorTrigger = nullptr;
-    for (ash::Collider* c : exitDoor->GetComponentsInChildren<ash::Collider>(true))
-        if (c->isTrigger()) doorTrigger = c;
-    ASSERT_TRUE(doorTrigger);
+    ash::Collider* doorTrigger = ExitTrigger();
+    ASSERT_TRUE(doorTrigger) << "the exit door has no trigger";
     ps->OnTriggerEnter(*doorTrigger);
     ASSERT_TRUE(gm->unlockingDoor) << "touching the exit with the key did not start the unlocking";
     EXPECT_TRUE(gm->disableInput);
@@ -216,12 +220,8 @@ namespace {
 // speech template over the survivor at the fight bar's height.
 TEST_F(ContentWiring, ASurvivorsPopupIsTheGameManagersOverItsHead) {
     Start("wiring.json");
-    ash::GameObject* exitDoor = ash::GameObject::Find("Enviroment/ExitDoor");
-    ASSERT_TRUE(exitDoor);
-    ash::Collider* doorTrigger = nullptr;
-    for (ash::Collider* c : exitDoor->GetComponentsInChildren<ash::Collider>(true))
-        if (c->isTrigger()) doorTrigger = c;
-    ASSERT_TRUE(doorTrigger);
+    ash::Collider* doorTrigger = ExitTrigger();
+    ASSERT_TRUE(doorTrigger) << "the exit door has no trigger";
     ash::GameObject* canvas = ash::GameObject::Find("Canvas");
     const int before = canvas->transform()->childCount();
     ps->OnTriggerEnter(*doorTrigger);
