@@ -388,6 +388,21 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         }
     }
 
+    // Decor: floor cells whose legend names a prefab (a puddle, a stripe on the floor, a lamp). One
+    // piece per group of cells, in the middle of the group at its own size, like furniture; the
+    // cells stay floor, so decor must not block anyone (no solid collider).
+    {
+        std::vector<Region> groups = Regions(level, [](CellKind k) { return k == CellKind::kFloor; });
+        for (const Region& g : groups) {
+            const LegendEntry& e = level.legend.at(g.ch);
+            if (e.prefab.empty()) continue;
+            json node;
+            if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            SetPose(node, RegionCentre(level, kit, g), Vector3{0.0f, e.rotation, 0.0f});
+            put("decor", "EnviromentStatic/Decor", std::move(node));
+        }
+    }
+
     // Survivors first among the characters (the kit's order), then named points.
     {
         std::vector<std::pair<size_t, json>> survivors;

@@ -220,6 +220,34 @@ TEST_F(LevelTest, DoorInAWallAlongZIsTurned) {
     EXPECT_FLOAT_EQ(door->position().z, 1.0f);  // between rows 2 and 3
 }
 
+// Floor drawn with a prefab is decor: one piece per group of cells, in the group's middle, turned as
+// the legend says; the cells stay floor, so the way to the exit still counts them walkable.
+TEST_F(LevelTest, FloorWithAPrefabIsDecorThatBlocksNothing) {
+    std::ofstream(TempDir() + "/prefabs/Puddle.json") << R"({"name": "Puddle"})";
+    game::LevelData level;
+    ash::ContentError err;
+    std::string text = R"({"legend": {"~": {"kind": "floor", "prefab": "Puddle", "rotation": 90}},
+      "map": [
+      "###XX###",
+      "#......#",
+      "#~~~~~~#",
+      "#~~~~~~#",
+      "#...J.~#",
+      "########"]})";
+    ASSERT_TRUE(Parse(text, level, err)) << err.Line();
+    EXPECT_TRUE(game::CheckLevel(level, kit, nullptr).empty());
+    ASSERT_TRUE(game::BuildLevel(level, kit, err)) << err.Line();
+    ash::GameObject* decor = ash::GameObject::Find("EnviromentStatic/Decor");
+    ASSERT_TRUE(decor);
+    ASSERT_EQ(decor->transform()->children().size(), 1u);  // the puddle's cells touch: one piece
+    ash::Transform* puddle = decor->transform()->GetChild(0);
+    EXPECT_EQ(puddle->gameObject()->name, "Puddle");
+    // Columns 1 to 6, rows 2 to 4: centre (3.5, 3) → x = 4 × 0.5, z = (6 − 3 − 0.5) × 0.5.
+    EXPECT_FLOAT_EQ(puddle->position().x, 2.0f);
+    EXPECT_FLOAT_EQ(puddle->position().z, 1.25f);
+    EXPECT_NEAR(puddle->eulerAngles().y, 90.0f, 1e-3);
+}
+
 TEST_F(LevelTest, CameraFramesTheWholeMap) {
     game::LevelData level;
     ash::ContentError err;

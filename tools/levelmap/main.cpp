@@ -5,11 +5,24 @@
 // way a character faces.
 //
 //   levelmap LEVEL.json OUT.png [--cell PIXELS] [--kit FILE]
+//
+// With --gallery DIR it draws every level of content/levels (or the ones named) into DIR as
+// NNN.png and writes DIR/index.html, which shows them all side by side with their number, size,
+// light, zombies and the level's own comment, so all levels can be looked at at once.
+//
+//   levelmap --gallery DIR [--cell PIXELS] [--kit FILE] [LEVEL.json ...]
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -58,28 +71,10 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string kitPath = ash::ContentPath("levels/kit.json");
-    std::vector<std::string> args;
-    int cellPx = 16;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--kit" && i + 1 < argc) kitPath = argv[++i];
-        else if (a == "--cell" && i + 1 < argc) cellPx = std::max(4, std::atoi(argv[++i]));
-        else args.push_back(a);
-    }
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: levelmap LEVEL.json OUT.png [--cell PIXELS] [--kit FILE]\n");
-        return 2;
-    }
-    game::LevelKit kit;
-    game::LevelData level;
-    ash::ContentError err;
-    if (!game::ReadLevelKit(kitPath, kit, err) || !game::ReadLevelFile(args[0], kit, level, err)) {
-        std::fprintf(stderr, "%s\n", err.Line().c_str());
-        return 1;
-    }
+namespace {
 
+// Draws one level's top view to a PNG; false when it cannot be written.
+bool Draw(const game::LevelData& level, const game::LevelKit& kit, int cellPx, const std::string& out) {
     Canvas img(level.width() * cellPx, level.height() * cellPx);
     game::WalkGrid walk = game::BuildWalkGrid(level, kit);
     // Which sub-cells the controlled survivor reaches (flood fill over the walk grid).
@@ -161,7 +156,108 @@ int main(int argc, char** argv) {
             img.Line(x, y, x + std::sin(a) * cellPx * 0.8f, y - std::cos(a) * cellPx * 0.8f, Rgb{20, 20, 20}, 2.0f);
         }
     }
-    if (!img.Write(args[1])) {
+    return img.Write(out);
+}
+
+// Escapes text for an HTML page.
+std::string Html(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+// Every level's picture into `dir` and the page that shows them all; the exit status.
+int Gallery(const std::string& dir, std::vector<std::string> files, const game::LevelKit& kit, int cellPx) {
+    if (files.empty()) {
+        static const std::regex numbered("[0-9]{3}\\.json");
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(ash::ContentPath("levels"), ec))
+            if (std::regex_match(e.path().filename().string(), numbered)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ostringstream page;
+    page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Ashfallow levels</title>\n"
+            "<style>body{background:#15171a;color:#ddd;font-family:sans-serif}"
+            "main{display:flex;flex-wrap:wrap;gap:18px}figure{margin:0;width:200px}"
+            "img{width:200px;image-rendering:pixelated;border:1px solid #444}"
+            "figcaption{font-size:12px;line-height:1.35}b{font-size:14px}</style></head><body>\n"
+            "<h1>Levels</h1>\n<p>Top views, the camera's side at the bottom: walls dark, doors brown (locked red), "
+            "the exit green, furniture tan, Bill/Jason/Emily blue, zombies green with their routes, the key gold, "
+            "other pickups violet; shaded floor cannot be reached.</p>\n<main>\n";
+    int bad = 0, drawn = 0;
+    for (const std::string& f : files) {
+        game::LevelData level;
+        ash::ContentError err;
+        const std::string stem = std::filesystem::path(f).stem().string();
+        if (!game::ReadLevelFile(f, kit, level, err)) {
+            std::fprintf(stderr, "%s\n", err.Line().c_str());
+            ++bad;
+            continue;
+        }
+        const std::string picture = stem + ".png";
+        if (!Draw(level, kit, cellPx, (std::filesystem::path(dir) / picture).string())) {
+            std::fprintf(stderr, "levelmap: cannot write %s\n", picture.c_str());
+            ++bad;
+            continue;
+        }
+        ++drawn;
+        int zombies = 0;
+        for (const auto& e : level.entities) zombies += e.list == "zombies";
+        const nlohmann::json j = nlohmann::json::parse(level.text, nullptr, false);
+        const std::string comment = j.is_object() && j.contains("comment") && j["comment"].is_string() ? j["comment"].get<std::string>() : "";
+        static const char* kLight[] = {"lit", "dark", "light back on"};
+        page << "<figure><a href=\"" << picture << "\"><img src=\"" << picture << "\" alt=\"level " << stem
+             << "\"></a><figcaption><b>" << Html(stem) << "</b> " << level.width() << "&times;" << level.height()
+             << " cells, " << kLight[std::clamp(level.lightMode, 0, 2)] << ", " << zombies << " zombie"
+             << (zombies == 1 ? "" : "s") << (level.twoPlayers ? ", two survivors" : "") << "<br>" << Html(comment)
+             << "</figcaption></figure>\n";
+    }
+    page << "</main></body></html>\n";
+    std::ofstream((std::filesystem::path(dir) / "index.html").string()) << page.str();
+    std::printf("%d level(s) drawn into %s, index.html written\n", drawn, dir.c_str());
+    return bad || drawn == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string kitPath = ash::ContentPath("levels/kit.json");
+    std::string galleryDir;
+    std::vector<std::string> args;
+    int cellPx = 16;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--kit" && i + 1 < argc) kitPath = argv[++i];
+        else if (a == "--cell" && i + 1 < argc) cellPx = std::max(4, std::atoi(argv[++i]));
+        else if (a == "--gallery" && i + 1 < argc) galleryDir = argv[++i];
+        else args.push_back(a);
+    }
+    if (galleryDir.empty() && args.size() != 2) {
+        std::fprintf(stderr, "usage: levelmap LEVEL.json OUT.png [--cell PIXELS] [--kit FILE]\n"
+                             "       levelmap --gallery DIR [--cell PIXELS] [--kit FILE] [LEVEL.json ...]\n");
+        return 2;
+    }
+    game::LevelKit kit;
+    ash::ContentError err;
+    if (!game::ReadLevelKit(kitPath, kit, err)) {
+        std::fprintf(stderr, "%s\n", err.Line().c_str());
+        return 1;
+    }
+    if (!galleryDir.empty()) return Gallery(galleryDir, args, kit, cellPx);
+    game::LevelData level;
+    if (!game::ReadLevelFile(args[0], kit, level, err)) {
+        std::fprintf(stderr, "%s\n", err.Line().c_str());
+        return 1;
+    }
+    if (!Draw(level, kit, cellPx, args[1])) {
         std::fprintf(stderr, "levelmap: cannot write %s\n", args[1].c_str());
         return 1;
     }

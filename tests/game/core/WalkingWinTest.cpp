@@ -33,6 +33,13 @@ std::filesystem::path TimelineFile(int level) {
            name;
 }
 
+// The survivor the level starts with: Jason in the first episode, Bill in the second.
+ash::GameObject* Survivor() {
+    for (const char* path : {"Characters/PlayerJason", "Characters/PlayerEmily", "Characters/PlayerBill"})
+        if (ash::GameObject* g = ash::GameObject::Find(path)) return g;
+    return nullptr;
+}
+
 bool Won() {
     game::GameManagerScript* gm = game::GameManagerScript::instance();
     return gm && gm->AH && gm->AH->winMenuObj && gm->AH->winMenuObj->activeSelf();
@@ -100,6 +107,10 @@ const std::vector<Route>& Routes() {
               // doorway's zombie walks back to its beat, through the doorway and up to the exit
               {1.75f, 0.9f}, {1.75f, 1.75f}, {1.2f, 4.75f}, {-1, 0, 0, 1.0f}, {1.5f, 4.75f, 9.0f}, {4.0f, 5.4f},
               {5.5f, 5.5f}, {5.5f, 7.3f}, {9.5f, 7.9f}, {10.0f, 8.3f}, {0, 1, 0, 4.0f}}},
+        {35, {{7.0f, 2.2f},
+              // up through the right lab's locked door, left of its table to the key, up through the
+              // top door and along the hall to the exit
+              {0, 1, 0, 1.6f}, {7.25f, 5.2f}, {7.0f, 5.4f}, {0, 1, 0, 1.6f}, {5.5f, 6.9f}, {0, 1, 0, 2.0f}}},
     };
     return routes;
 }
@@ -129,7 +140,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
         if (ash::Time::time + 1e-6 >= nextSample) {
             nextSample += 0.1;
             ash::Vector2 stick{0, 0};
-            ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+            ash::GameObject* jason = Survivor();
             ash::Vector3 p = jason ? jason->transform()->position() : ash::Vector3();
             if (!jason || gm->disableInput) {
                 // Through the exit: the win menu follows. The stick stays as it was, so a replay
@@ -181,14 +192,14 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
     }
     out << "\n]\n";
     ash::Input::SetStickOverride(false);
-    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    ash::GameObject* jason = Survivor();
     ASSERT_TRUE(Won()) << "the route did not reach the win menu; it stopped at leg " << leg << " at ("
                        << (jason ? jason->transform()->position().x : 0) << ", "
                        << (jason ? jason->transform()->position().z : 0) << ") after " << ash::Time::time << " s";
     std::ofstream(TimelineFile(level)) << out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WalkingWin, ::testing::Values(1, 2, 3, 6, 11, 12, 17, 33, 36));
+INSTANTIATE_TEST_SUITE_P(Levels, WalkingWin, ::testing::Values(1, 2, 3, 6, 11, 12, 17, 33, 35, 36));
 
 struct Replay {
     int level;
@@ -226,7 +237,7 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
         timeline.Apply(ash::Time::time);
         Frames(1);
     }
-    auto* jason = ash::GameObject::Find("Characters/PlayerJason");
+    auto* jason = Survivor();
     ASSERT_TRUE(Won()) << "level " << r.level << " seed " << r.seed << ": not won; the survivor is "
                        << (jason ? (jason->GetComponent<game::PlayerScript>()->isDead ? "dead" : "alive") : "gone") << " at ("
                        << (jason ? jason->transform()->position().x : 0) << ", " << (jason ? jason->transform()->position().z : 0)
@@ -235,7 +246,7 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
 
 std::vector<Replay> AllReplays() {
     std::vector<Replay> all;
-    for (int level : {1, 2, 3, 6, 11, 12, 17, 33, 36})
+    for (int level : {1, 2, 3, 6, 11, 12, 17, 33, 35, 36})
         for (unsigned seed = 1; seed <= 5; ++seed) all.push_back({level, seed});
     return all;
 }
