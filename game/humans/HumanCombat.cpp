@@ -28,17 +28,7 @@ namespace game {
 
 namespace {
 
-// Number of clips a bank holds (clips are looked up by index until one is missing).
-int BankSize(std::string_view bank) {
-    int n = 0;
-    while (n < 64 && HumanHost::Get().Clip(bank, n)) ++n;
-    return n;
-}
-
-void PlayRandom(std::string_view bank, float volume = 1.0f) {
-    int n = BankSize(bank);
-    HumanHost::Get().PlaySound(bank, n > 0 ? ash::Random::Range(0, n) : 0, volume);
-}
+void PlayRandom(std::string_view bank, float volume = 1.0f) { HumanHost::Get().PlayRandomSound(bank, volume); }
 
 void SetTorsoCollider(ash::GameObject* torso, bool on) {
     if (!torso) return;

@@ -90,6 +90,8 @@ public:
     // pitch within the bank's range when `randomPitch`.
     virtual ash::AudioClipPtr Clip(std::string_view bank, int index);
     virtual void PlaySound(std::string_view bank, int index, float volume, bool randomPitch = false);
+    // A clip drawn at random from the whole bank.
+    void PlayRandomSound(std::string_view bank, float volume, bool randomPitch = false);
 
     // Assets holder.
     virtual const HumanAssets& Assets();
