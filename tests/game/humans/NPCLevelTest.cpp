@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/core/AssetsHolder.h"
+#include "game/humans/PlayerScript.h"
 #include "game/humans/NPCScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/LevelRunFixture.h"
@@ -101,6 +103,29 @@ TEST_F(NPCLevel, AGrabbedFighterShootsBackAndAGrabbedNurseCowersFallsAndRises) {
     Frames(2);
     EXPECT_FALSE(body->GetComponent<NPCScript>());
     EXPECT_TRUE(body->GetComponent<game::ZombieScript>());
+}
+
+// With two survivors both must get out: Emily, not steered, fights the zombie that grabs her by
+// herself, and when she is lost the level is: the lost menu opens while Jason still stands.
+TEST_F(NPCLevel, LosingTheSurvivorNobodySteersOpensTheLostMenu) {
+    Start("twosurvivors.json");
+    ASSERT_TRUE(gm->twoPlayers);
+    ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
+    ash::GameObject* emilyObj = ash::GameObject::Find("Characters/PlayerEmily");
+    ASSERT_TRUE(jason && emilyObj);
+    ASSERT_EQ(gm->player.Get(), jason);
+    auto* emily = emilyObj->GetComponent<game::PlayerScript>();
+    ASSERT_TRUE(emily);
+
+    ASSERT_TRUE(Until(4.0f, [&] { return emily->attacked; })) << "the zombie never grabbed Emily";
+    // She strikes back on her own half a second after the grab.
+    ASSERT_TRUE(Until(1.5f, [&] { return emily->anim->GetBool("isFighting"); })) << "Emily does not defend herself";
+    ASSERT_TRUE(Until(6.0f, [&] { return emily->isDead; })) << "Emily never lost";
+    EXPECT_TRUE(gm->playerIsDead);
+    Frames(1);
+    EXPECT_FALSE(gm->greenTarget) << "the marker still points at the fallen survivor";
+    ASSERT_TRUE(Until(8.0f, [&] { return gm->AH->lostMenuObj->activeSelf(); })) << "no lost menu";
+    EXPECT_FALSE(jason->GetComponent<game::PlayerScript>()->isDead);
 }
 
 }  // namespace
