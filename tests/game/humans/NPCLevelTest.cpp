@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/core/AssetsHolder.h"
 #include "game/humans/PlayerScript.h"
+#include "game/humans/PlayersDetectorScript.h"
 #include "game/humans/NPCScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/LevelRunFixture.h"
@@ -117,6 +118,12 @@ TEST_F(NPCLevel, LosingTheSurvivorNobodySteersOpensTheLostMenu) {
     auto* emily = emilyObj->GetComponent<game::PlayerScript>();
     ASSERT_TRUE(emily);
 
+    // The volume round Jason's start knows he is in it, and that Emily is not.
+    auto* detector = ash::GameObject::Find("Detector")->GetComponent<game::PlayersDetectorScript>();
+    ASSERT_TRUE(detector);
+    EXPECT_TRUE(Until(0.5f, [&] { return detector->JasonInside; })) << "Jason standing in the volume is not seen";
+    EXPECT_FALSE(detector->EmilyInside);
+
     ASSERT_TRUE(Until(4.0f, [&] { return emily->attacked; })) << "the zombie never grabbed Emily";
     // She strikes back on her own half a second after the grab.
     ASSERT_TRUE(Until(1.5f, [&] { return emily->anim->GetBool("isFighting"); })) << "Emily does not defend herself";
@@ -126,6 +133,9 @@ TEST_F(NPCLevel, LosingTheSurvivorNobodySteersOpensTheLostMenu) {
     EXPECT_FALSE(gm->greenTarget) << "the marker still points at the fallen survivor";
     ASSERT_TRUE(Until(8.0f, [&] { return gm->AH->lostMenuObj->activeSelf(); })) << "no lost menu";
     EXPECT_FALSE(jason->GetComponent<game::PlayerScript>()->isDead);
+    // Taken out of the volume, he is out of it.
+    jason->transform()->SetPosition({4.0f, 0.0f, 3.25f});
+    EXPECT_TRUE(Until(1.0f, [&] { return !detector->JasonInside; }));
 }
 
 }  // namespace
