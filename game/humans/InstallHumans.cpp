@@ -6,7 +6,6 @@
 #include "game/humans/NPCScript.h"
 #include "game/humans/ReanimationScript.h"
 #include "game/humans/Pickups.h"
-#include "game/humans/PlayersDetectorScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/zombies/ZombieBodyEvents.h"
 
@@ -16,7 +15,6 @@ void RegisterHumanTypes() {
     ash::TypeOf<HumanScript>();
     ash::TypeOf<PlayerScript>();
     ash::TypeOf<NPCScript>();
-    ash::TypeOf<PlayersDetectorScript>();
     ash::TypeOf<ReanimationScript>();
     ash::TypeOf<AttackButtonScript>();
     ash::TypeOf<ThrowColaButtonScript>();

@@ -20,38 +20,39 @@ void PlayersDetectorScript::Reflect(ash::TypeInfo& t) {
 
 namespace {
 
-ash::GameObject* Owner(ash::Collider& other) {
-    ash::Transform* parent = other.transform()->parent();
-    return parent ? parent->gameObject() : nullptr;
+ash::GameObject* Parent(const ash::Collider& c) {
+    ash::Transform* p = c.transform()->parent();
+    return p ? p->gameObject() : nullptr;
 }
 
-bool Named(const ash::GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
+bool Contains(const ash::GameObject* g, const char* part) { return g->name.find(part) != std::string::npos; }
 
-bool Dead(ash::GameObject* g) {
-    auto* h = g->GetComponent<HumanScript>();
+bool Dead(const ash::GameObject* g) {
+    const HumanScript* h = g->GetComponent<HumanScript>();
     return h && h->isDead;
 }
 
 }  // namespace
 
 void PlayersDetectorScript::OnTriggerEnter(ash::Collider& other) {
-    ash::GameObject* g = Owner(other);
-    if (!g || !g->CompareTag("human") || Dead(g)) return;
-    if (Named(g, "Jason")) JasonInside = true;
-    if (Named(g, "Emily")) EmilyInside = true;
+    ash::GameObject* p = Parent(other);
+    if (!p || !p->CompareTag("human") || Dead(p)) return;
+    if (Contains(p, "Jason")) JasonInside = true;
+    if (Contains(p, "Emily")) EmilyInside = true;
 }
 
 void PlayersDetectorScript::OnTriggerStay(ash::Collider& other) {
-    ash::GameObject* g = Owner(other);
-    if (!g || !g->CompareTag("human") || !Dead(g)) return;
-    if (Named(g, "Jason")) JasonInside = false;
-    if (Named(g, "Emily")) EmilyInside = false;
+    ash::GameObject* p = Parent(other);
+    if (!p || !p->CompareTag("human") || !Dead(p)) return;
+    if (Contains(p, "Jason")) JasonInside = false;
+    if (Contains(p, "Emily")) EmilyInside = false;
 }
 
 void PlayersDetectorScript::OnTriggerExit(ash::Collider& other) {
-    ash::GameObject* g = Owner(other);
-    if (Named(g, "Jason")) JasonInside = false;
-    if (Named(g, "Emily")) EmilyInside = false;
+    ash::GameObject* p = Parent(other);
+    if (!p) return;
+    if (Contains(p, "Jason")) JasonInside = false;
+    if (Contains(p, "Emily")) EmilyInside = false;
 }
 
 }  // namespace game

@@ -2,10 +2,14 @@
 
 #include "engine/core/Component.h"
 
+namespace ash {
+class Collider;
+}
+
 namespace game {
 
-// A trigger volume that knows whether Jason and Emily, alive, stand inside it (an elevator on a
-// two-survivor level waits for both). A human's colliders are children of the human, so each test
+// A trigger volume that records whether Jason and Emily, alive, stand in it (an elevator's cabin
+// on a two-survivor level). A human's colliders are children of the human object, so each test
 // looks at the touching collider's parent.
 class PlayersDetectorScript : public ash::Component {
     ASH_COMPONENT(PlayersDetectorScript)

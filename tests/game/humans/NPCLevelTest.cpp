@@ -109,7 +109,7 @@ TEST_F(NPCLevel, AGrabbedFighterShootsBackAndAGrabbedNurseCowersFallsAndRises) {
 // With two survivors both must get out: Emily, not steered, fights the zombie that grabs her by
 // herself, and when she is lost the level is: the lost menu opens while Jason still stands.
 TEST_F(NPCLevel, LosingTheSurvivorNobodySteersOpensTheLostMenu) {
-    Start("twosurvivors.json");
+    Start("npctwosurvivors.json");
     ASSERT_TRUE(gm->twoPlayers);
     ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
     ash::GameObject* emilyObj = ash::GameObject::Find("Characters/PlayerEmily");
