@@ -15,6 +15,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/persistence/LevelLoader.h"
+#include "game/story/CutSceneScript5.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/LocalizedText.h"
@@ -50,6 +51,7 @@ void RegisterCoreComponents() {
     InstallZombies();
     InstallWorld();
     RegisterDialogTypes();
+    ash::TypeOf<CutSceneScript5>();
 }
 
 bool BuildLoaderScene() {

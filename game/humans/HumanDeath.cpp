@@ -35,12 +35,7 @@ bool InState(const ash::Ref<ash::Animator>& anim, const char* state) {
     return a && a->GetCurrentAnimatorStateInfo(0).IsName(state);
 }
 
-void PlayRandomClip(std::string_view bank, float volume) {
-    HumanHost& host = HumanHost::Get();
-    int n = 0;
-    while (n < 64 && host.Clip(bank, n)) ++n;
-    host.PlaySound(bank, n > 0 ? ash::Random::Range(0, n) : 0, volume, true);
-}
+void PlayRandomClip(std::string_view bank, float volume) { HumanHost::Get().PlayRandomSound(bank, volume, true); }
 
 // Every renderer of a model gets `mat`: the head's and body's meshes, bone pieces included.
 void Tint(ash::GameObject* model, const ash::MaterialPtr& mat) {
@@ -130,6 +125,9 @@ void HumanScript::DeathAnimDone() {
                 ash::Debug::Log(name() + ": no floor near the body for the key");
             }
         }
+    } else if (host.TwoPlayers() && IsSurvivor()) {
+        // Both survivors must get out: with one of them down the level is lost, steered or not.
+        record.OpenLostMenu();
     }
     gameObject()->tag = "humanBody";
     if (auto* t = torso.Get()) {

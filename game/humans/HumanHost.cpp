@@ -77,6 +77,8 @@ const SoundManager::Clips* BankOf(SoundManager& sm, std::string_view name) {
         {"doorSounds", &SoundManager::doorSounds},
         {"canSounds", &SoundManager::canSounds},
         {"miscSounds", &SoundManager::miscSounds},
+        {"manScreamSounds", &SoundManager::manScreamSounds},
+        {"womanScreamSounds", &SoundManager::womanScreamSounds},
     };
     for (const auto& [n, member] : kBanks)
         if (n == name) return &(sm.*member);
@@ -151,6 +153,19 @@ void HumanHost::RemoveFromHumanList(ash::GameObject* body) {
     if (GameManagerScript* gm = GM()) std::erase_if(gm->humanList, [body](const auto& o) { return o.Get() == body; });
 }
 
+void HumanHost::SurvivorLost() {
+    GameManagerScript* gm = GM();
+    if (!gm) {
+        playerIsDead = true;
+        return;
+    }
+    gm->playerIsDead = true;
+    if (ash::GameObject* marker = gm->greenTarget.Get()) ash::Destroy(marker);
+    gm->greenTarget = nullptr;
+}
+
+bool HumanHost::PlayerIsDead() const { return GM() ? GM()->playerIsDead : playerIsDead; }
+
 void HumanHost::SetButtonsActive(bool) {}
 
 void HumanHost::ReleaseStick() {
@@ -183,6 +198,12 @@ void HumanHost::PlaySound(std::string_view bank, int index, float volume, bool r
     }
     if (randomPitch) source->SetPitch(ash::Random::Range(0.95f, 1.05f));
     source->PlayOneShot(clip, volume * SoundVolume());
+}
+
+void HumanHost::PlayRandomSound(std::string_view bank, float volume, bool randomPitch) {
+    int n = 0;
+    while (n < 64 && Clip(bank, n)) ++n;
+    if (n > 0) PlaySound(bank, ash::Random::Range(0, n), volume, randomPitch);
 }
 
 const HumanAssets& HumanHost::Assets() {

@@ -71,6 +71,9 @@ const std::vector<Route>& Routes() {
         {3, {{9.25f, 2.25f}, {8.0f, 2.6f}, {8.0f, 4.0f}, {8.0f, 5.6f}, {8.0f, 6.9f}, {6.75f, 8.25f}, {6.3f, 9.0f},
              {5.0f, 9.0f}, {4.25f, 10.25f}, {5.0f, 9.0f}, {6.5f, 9.0f}, {6.5f, 10.6f}, {6.5f, 12.2f}, {5.5f, 13.2f},
              {0, 1, 0, 2.0f}}},
+        // under the office's door until the staff member is dead and her zombie has gone out on its
+        // round, through the office past her body for the key and out by the top hall
+        {5, {{2.5f, 1.5f, 44.0f}, {2.5f, 3.6f}, {2.7f, 6.0f}, {1.6f, 6.5f}, {3.0f, 7.0f}, {3.0f, 8.2f}, {5.0f, 8.8f}, {0, 1, 0, 2.0f}}},
         {6, {{10.25f, 2.25f}, {4.0f, 1.9f}, {4.0f, 3.6f}, {4.0f, 4.15f},
              // the ward's west wall, up to the key, between the beds and straight through both doors
              // to the top room's far wall, down to its side door and through to the exit
@@ -199,7 +202,8 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
     std::ofstream(TimelineFile(level)) << out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WalkingWin, ::testing::Values(1, 2, 3, 6, 11, 12, 17, 33, 35, 36));
+INSTANTIATE_TEST_SUITE_P(Levels, WalkingWin, ::testing::Values(1, 2, 3, 5, 6, 11, 12, 17, 33, 35, 36),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 struct Replay {
     int level;
@@ -248,6 +252,9 @@ std::vector<Replay> AllReplays() {
     std::vector<Replay> all;
     for (int level : {1, 2, 3, 6, 11, 12, 17, 33, 35, 36})
         for (unsigned seed = 1; seed <= 5; ++seed) all.push_back({level, seed});
+    // Level 5's key falls from a body whose fall the dice decide, so a fixed walk finds it for the
+    // seed it was recorded with.
+    all.push_back({5, 1});
     return all;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Content.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ash::InstallPhysics();
+        ash::InstallNavigation();
         ash::InstallAnimation();
         ash::InstallRendering(true);
         ash::InstallAudio(true);
