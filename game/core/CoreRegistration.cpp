@@ -11,6 +11,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/persistence/LevelLoader.h"
+#include "game/story/StoryRegistration.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/LocalizedText.h"
@@ -40,6 +41,7 @@ void RegisterCoreComponents() {
     InstallZombies();
     InstallWorld();
     RegisterDialogTypes();
+    RegisterStoryTypes();
 }
 
 bool BuildLoaderScene() {

@@ -22,6 +22,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/humans/PlayerScript.h"
+#include "game/persistence/PrefKeys.h"
 #include "tests/support/GameRunFixture.h"
 
 namespace {
@@ -95,6 +96,11 @@ const std::vector<Route>& Routes() {
     return routes;
 }
 
+// The walks are those of a player who restarts a level: its story was shown (a restart skips it,
+// the key already where the story left it) and no help panel stops the replay. The first run, with
+// its dialogue and help, is proven by the automatic player, which skips and closes them.
+void SkipTheStory() { game::PrefKeys::isCutSceneShowed.Set(1); }
+
 class WalkingWin : public ashtest::GameRunTest, public ::testing::WithParamInterface<int> {};
 
 // Re-records tests/levels/levelNNN_win.json after a level or its route changes: steers the survivor
@@ -107,6 +113,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
     for (const Route& r : Routes())
         if (r.level == level) route = &r;
     ASSERT_TRUE(route);
+    SkipTheStory();
     ASSERT_TRUE(game::StartRun(level, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm);
@@ -212,6 +219,7 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
     ash::InputTimeline timeline;
     std::string error;
     ASSERT_TRUE(timeline.Parse(text.str(), error)) << error;
+    SkipTheStory();
     ASSERT_TRUE(game::StartRun(r.level, ""));
     for (int f = 0; f < static_cast<int>((last + 10.0) * 60) && !Won(); ++f) {
         timeline.Apply(ash::Time::time);
