@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -19,6 +20,7 @@
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
+#include "game/humans/NPCScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/zombies/ZombieBodyEvents.h"
 #include "game/zombies/ZombieScript.h"
@@ -142,6 +144,22 @@ ash::Routine HumanScript::FightingRoutine() {
             a->transform()->SetLocalScale({0.3f, 0.3f, 0.3f});
             a->SetActive(true);
         }
+    } else if (auto* p = dynamic_cast<PlayerScript*>(this)) {
+        // The survivor nobody steers fights back on his own.
+        p->StartCoroutine(p->PlayerDefenseRoutine());
+    } else if (auto* npc = dynamic_cast<NPCScript*>(this)) {
+        // The held person stops where it is: the run and the move order end here.
+        if (ash::Animator* a = anim.Get()) a->SetBool("isRunPanicking", false);
+        if (ash::NavMeshAgent* ag = npc->agent.Get()) ag->isStopped = true;
+        if (npc->state == NPCScript::State::rotate || npc->state == NPCScript::State::moving)
+            npc->state = NPCScript::State::idle;
+        if (npc->isFighter) {
+            npc->StartCoroutine(npc->StartDefenseRoutine());
+        } else if (ash::Animator* a = anim.Get()) {
+            a->SetBool("isWalking", false);
+            a->SetBool("isRunning", false);
+            a->SetBool("isPanicking", true);
+        }
     }
     scale = 0.0f;
     growArrow = true;
@@ -185,7 +203,12 @@ ash::Routine HumanScript::FightingRoutine() {
                     if (ash::GameObject* a = arrow.Get()) a->SetActive(false);
                     record.SetPlayerAttacked(false);
                 }
+                if (host.TwoPlayers() && IsSurvivor()) host.SurvivorLost();
                 isDead = true;
+                if (auto* npc = dynamic_cast<NPCScript*>(this)) {
+                    if (ash::NavMeshAgent* ag = npc->agent.Get()) ag->SetEnabled(false);
+                    npc->SetEnabled(false);
+                }
             }
         }
         if (lost) {

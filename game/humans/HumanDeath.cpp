@@ -125,6 +125,9 @@ void HumanScript::DeathAnimDone() {
                 ash::Debug::Log(name() + ": no floor near the body for the key");
             }
         }
+    } else if (host.TwoPlayers() && IsSurvivor()) {
+        // Both survivors must get out: with one of them down the level is lost, steered or not.
+        record.OpenLostMenu();
     }
     gameObject()->tag = "humanBody";
     if (auto* t = torso.Get()) {

@@ -153,6 +153,19 @@ void HumanHost::RemoveFromHumanList(ash::GameObject* body) {
     if (GameManagerScript* gm = GM()) std::erase_if(gm->humanList, [body](const auto& o) { return o.Get() == body; });
 }
 
+void HumanHost::SurvivorLost() {
+    GameManagerScript* gm = GM();
+    if (!gm) {
+        playerIsDead = true;
+        return;
+    }
+    gm->playerIsDead = true;
+    if (ash::GameObject* marker = gm->greenTarget.Get()) ash::Destroy(marker);
+    gm->greenTarget = nullptr;
+}
+
+bool HumanHost::PlayerIsDead() const { return GM() ? GM()->playerIsDead : playerIsDead; }
+
 void HumanHost::SetButtonsActive(bool) {}
 
 void HumanHost::ReleaseStick() {

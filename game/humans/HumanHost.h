@@ -79,6 +79,10 @@ public:
     virtual void NextLevelRoutine(ash::GameObject* door);
     virtual void DisappearToNextLevelRoutine(ash::GameObject* door);
     virtual void CoinCollectRoutine(ash::GameObject* coinPile);
+    // On a two-survivor level a survivor lost a fight: the level can no longer be won, and the
+    // marker over the other survivor goes.
+    virtual void SurvivorLost();
+    virtual bool PlayerIsDead() const;
     // A body rose as a zombie: it leaves the game manager's list of living humans.
     virtual void RemoveFromHumanList(ash::GameObject* body);
     // Menu handler: shows or hides the in-game controls.
@@ -101,6 +105,7 @@ public:
     float jasonHealthAfterWound = 0.7f;
     bool disableInput = false;
     bool twoPlayers = false;
+    bool playerIsDead = false;
     bool exitDoorOpened = false;
     bool unlockingDoor = false;
     bool isAlcohol = false;

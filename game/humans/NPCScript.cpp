@@ -24,7 +24,8 @@ void NPCScript::Reflect(ash::TypeInfo& t) {
     HumanScript::Reflect(t);
     ash::TypeBuilder<NPCScript>(t)
         .Field("isFighter", &NPCScript::isFighter)
-        .Field("karmaPersonage", &NPCScript::karmaPersonage);
+        .Field("karmaPersonage", &NPCScript::karmaPersonage)
+        .Field("lightSourceNum", &NPCScript::lightSourceNum);
 }
 
 const char* ToName(NPCScript::State s) {
@@ -71,6 +72,12 @@ void NPCScript::Start() {
     }
     path = ash::NavMeshPath{};
     SetWeaponType();
+    if (lightSourceNum >= 0 && static_cast<size_t>(lightSourceNum) < lightSourceObjs.size())
+        lightSource = lightSourceObjs[static_cast<size_t>(lightSourceNum)];
+    if (ash::GameObject* light = lightSource.Get()) {
+        light->SetActive(true);
+        if (ash::Transform* l = light->transform()->Find("Light")) l->gameObject()->SetActive(isLightSourceOn);
+    }
 }
 
 void NPCScript::Update() {

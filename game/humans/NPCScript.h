@@ -41,6 +41,9 @@ public:
     ash::Vector3 rotateDir;  // horizontal direction to turn to
     ash::NavMeshPath path;   // the path of the last move order
     float defaultNMSpeed = 0.0f;  // the agent's authored speed, m/s
+    // The carried light shown from the start: 0 lighter, 1 flashlight, 2 lantern, -1 none; its
+    // "Light" is on with `isLightSourceOn`.
+    int lightSourceNum = -1;
 
     void Start() override;
     void Update() override;

@@ -451,7 +451,7 @@ void ZombieScript::UpdateChase() {
     if (isPause) return;
     ash::GameObject* target = targetToChase.Get();
     HumanScript* th = HumanOf(target);
-    if (th && th->attacked) {
+    if (th && (th->attacked || th->isDead)) {
         StopAgent(true);
         SetAnim("isRunning", false);
         lastKnownTargetPos = Vector3::zero();
@@ -727,7 +727,8 @@ void ZombieScript::CheckFOV() {
         if (!h) continue;
         Vector3 sightPoint;
         if (owner->CompareTag("human")) {
-            if (h->attacked) continue;
+            // Held by another zombie, or bitten and falling: not a target any more.
+            if (h->attacked || h->isDead) continue;
             if (dark && !h->isLightSourceOn && !canSeeInDark) continue;
             Vector3 p = owner->transform()->position();
             sightPoint = Vector3{p.x, 1.0f, p.z};
