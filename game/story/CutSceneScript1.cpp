@@ -157,6 +157,11 @@ ash::Routine CutSceneScript1::SkipRoutine(bool firstRun) {
             doctor->transform()->SetRotation(doctorPlace->transform()->rotation());
         }
         h->isDead = true;
+        // Without its capsule the body would drop through the floor: it lies where it is put.
+        if (auto* rb = doctor->GetComponent<ash::Rigidbody>()) {
+            rb->SetVelocity(ash::Vector3::zero());
+            rb->SetKinematic(true);
+        }
         if (auto* c = h->mainCollider.Get()) c->SetEnabled(false);
         auto* agent = doctor->GetComponent<ash::NavMeshAgent>();
         if (agent) agent->SetEnabled(false);

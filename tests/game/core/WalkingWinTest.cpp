@@ -56,7 +56,7 @@ struct Route {
 // zombies' cones and walking earshot (2.75 m in flip-flops) whatever their patrol pauses.
 const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
-        {1, {{5.5f, 4.4f}, {5.5f, 6.2f}, {6.25f, 6.25f}, {3.0f, 7.3f}, {3.0f, 9.3f}, {2.6f, 11.8f}, {2.5f, 13.6f}, {2.25f, 14.25f},
+        {1, {{6.25f, 3.3f}, {5.5f, 4.4f}, {5.5f, 6.2f}, {6.25f, 6.25f}, {3.0f, 7.3f}, {3.0f, 9.3f}, {2.6f, 11.8f}, {2.5f, 13.6f}, {2.25f, 14.25f},
              {3.0f, 15.9f}, {3.0f, 17.7f}, {0.1f, 1.0f, 0, 1.0f}, {1.0f, 0.3f, 0, 6.0f}}},
         {2, {{5.25f, 2.25f}, {10.25f, 4.25f}, {2.5f, 2.4f}, {2.5f, 4.2f}, {2.75f, 5.75f},
              // into the west wall and up it to the hall's door, through, and the same to the lock
