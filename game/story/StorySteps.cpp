@@ -198,6 +198,12 @@ void ShowEpisodeEnd(const Managers& m, int episode) {
 
 void PoseDead(ash::GameObject* body) {
     if (ash::Animator* a = AnimOf(body)) a->Play("Death C old", 0, 1.0f);
+    // A body lies still and is no one to grab: no capsule in the way, nothing to fall through.
+    if (auto* h = body ? body->GetComponent<HumanScript>() : nullptr) {
+        h->isDead = true;
+        if (auto* c = h->mainCollider.Get()) c->SetEnabled(false);
+        if (auto* rb = body->GetComponent<ash::Rigidbody>()) rb->SetKinematic(true);
+    }
 }
 
 void PoseZombieCorpse(const Managers& m, ash::GameObject* zombie) {
