@@ -18,7 +18,6 @@
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/persistence/PrefKeys.h"
-#include "game/story/CutSceneScript1.h"
 #include "tests/support/GameRunFixture.h"
 
 namespace {
