@@ -26,6 +26,10 @@ using ash::GameObject;
 
 class StoryLevels : public ashtest::GameRunTest {
 protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        ash::PlayerPrefs::DeleteAll();  // a fresh install: every story and help is due
+    }
     void Begin(int level) {
         ASSERT_TRUE(game::StartRun(level, ""));
         Frames(1);
