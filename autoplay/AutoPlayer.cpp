@@ -417,6 +417,13 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         stick({0, 0});
         return out;
     }
+    // A story scene plays (the controls are away, the survivor may be off screen): watch it, or
+    // skip it when it offers that.
+    if (!sight.controlsShown && !sight.lostMenu) {
+        stick({0, 0});
+        if (!sight.panelButtons.empty() && now - lastPress_ > 0.5) press(sight.panelButtons.front());
+        return out;
+    }
     if (sight.lostMenu || (me && !me->standing)) {
         Lose(sight.lostMenu && !me ? "the lost menu opened" : sight.grabbed || wasGrabbed_ || (me && !me->standing) ? "caught by a zombie"
                                                                                                       : "the lost menu opened");

@@ -85,15 +85,23 @@ void PanelButtons(GameObject* canvas, std::vector<std::string>& out) {
     for (ash::Transform* child : canvas->transform()->children()) {
         GameObject* panel = child->gameObject();
         if (!panel->activeInHierarchy()) continue;
+        // A story's skip button stands on the canvas by itself.
+        if (panel->name == "SkipButton") {
+            out.push_back("Canvas/SkipButton");
+            continue;
+        }
         bool known = false;
         for (const char* p : kPanels)
             if (panel->name.rfind(p, 0) == 0) known = true;
         if (!known) continue;
-        for (const char* b : kButtons)
-            if (ash::Transform* t = child->Find(b); t && t->gameObject()->activeInHierarchy()) {
-                out.push_back("Canvas/" + panel->name + "/" + b);
-                break;
-            }
+        // The button on the panel itself, or on the card the panel dims the screen around.
+        bool found = false;
+        for (const char* card : {"", "Card/"})
+            for (const char* b : kButtons)
+                if (ash::Transform* t = child->Find(std::string(card) + b); !found && t && t->gameObject()->activeInHierarchy()) {
+                    out.push_back("Canvas/" + panel->name + "/" + card + b);
+                    found = true;
+                }
     }
 }
 
@@ -185,7 +193,10 @@ Sight Look() {
         if (auto* t = g->GetComponent<ash::Toggle>()) s.lightOn = g->activeInHierarchy() && t->isOn();
     s.colaShown = NumberOn("Canvas/ThrowColaButton/ColaValue");
     s.coinsShown = NumberOn("Canvas/ShopMenuButton/Text");
-    if (GameObject* canvas = GameObject::Find("Canvas")) PanelButtons(canvas, s.panelButtons);
+    if (GameObject* canvas = GameObject::Find("Canvas")) {
+        PanelButtons(canvas, s.panelButtons);
+        if (ash::Transform* stick = canvas->transform()->Find("FixedJoystick")) s.controlsShown = stick->gameObject()->activeInHierarchy();
+    }
     return s;
 }
 

@@ -61,6 +61,8 @@ struct Sight {
     bool lightOn = false;        // the light toggle shows on
     int colaShown = 0;           // the number on the throw button
     int coinsShown = 0;          // the number on the shop button
+    // The stick is on screen; a story scene takes it (and the other controls) away while it plays.
+    bool controlsShown = true;
     // Buttons that close what covers the play field (help panels, dialogue, info panels), by path.
     std::vector<std::string> panelButtons;
 

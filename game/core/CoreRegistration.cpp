@@ -16,6 +16,7 @@
 #include "game/humans/HumanScript.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/story/CutSceneScript5.h"
+#include "game/story/StoryRegistration.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/ui/LocalizedText.h"
@@ -52,6 +53,7 @@ void RegisterCoreComponents() {
     InstallWorld();
     RegisterDialogTypes();
     ash::TypeOf<CutSceneScript5>();
+    RegisterStoryTypes();
 }
 
 bool BuildLoaderScene() {

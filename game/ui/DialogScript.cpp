@@ -65,7 +65,12 @@ void DialogScript::Dialog(const Obj& person, const std::string& text) {
     if (clone) ash::Destroy(clone.Get());
     clone = nullptr;
     auto* human = person->GetComponent<HumanScript>();
-    if (nameText) nameText->text = Txt("Info/" + (human ? human->humanName : person->name));
+    // A survivor goes by his personage's name when the scene gave him none.
+    std::string who = human ? human->humanName : person->name;
+    if (who.empty())
+        if (auto* ps = person->GetComponent<PlayerScript>())
+            who = ps->personage == PlayerScript::Personage::Emily ? "Emily" : ps->personage == PlayerScript::Personage::Bill ? "Bill" : "Jason";
+    if (nameText) nameText->text = Txt("Info/" + who);
 
     ash::GameObject* copy = ash::Instantiate(*person, ash::Vector3(-10, 0, 0), ash::Quaternion::Euler(kCloneRotX, kCloneRotY, kCloneRotZ));
     // A rectangle and a text component make the copy an interface element, laid out by the canvas

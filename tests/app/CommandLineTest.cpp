@@ -87,9 +87,10 @@ TEST(Executable, HeadlessRunPrintsItsSummaryAndBadFlagsExitWithStatusTwo) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-test-" + std::to_string(getpid());
     RunResult ok = RunGame("--headless --seconds 10 --seed 1 --data-dir " + dir);
     EXPECT_EQ(ok.status, 0) << ok.out;
-    // 600 frames of 1/60 s, then the one summary line.
+    // 600 frames of 1/60 s, then the one summary line. A new game starts at level 1, whose episode
+    // caption holds the world for its first real second: 9 seconds of game time.
     EXPECT_TRUE(std::regex_search(
-        ok.out, std::regex(R"(summary level=\d+ result=(won|lost|playing|quit) seconds=10\.00 zombies=\d+ humans=\d+\n$)")))
+        ok.out, std::regex(R"(summary level=\d+ result=(won|lost|playing|quit) seconds=9\.00 zombies=\d+ humans=\d+\n$)")))
         << ok.out;
     RunResult bad = RunGame("--headless --frobnicate");
     EXPECT_EQ(bad.status, 2);

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
+#include "game/persistence/PrefKeys.h"
 #include "tests/support/EngineFixture.h"
 
 namespace ashtest {
@@ -34,6 +35,10 @@ protected:
         ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
         ash::Random::InitState(1);
         ash::PlayerPrefs::DeleteAll();
+        // Tests of other subjects play a level as a restart does: its story told, its help read.
+        // The story levels' own tests clear these.
+        game::PrefKeys::isCutSceneShowed.Set(1);
+        game::PrefKeys::isHelpOff.Set(1);
         ash::InstallRendering(true);
         ash::InstallAudio(true);
         game::RegisterGame();

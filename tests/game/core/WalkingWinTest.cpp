@@ -22,6 +22,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/humans/PlayerScript.h"
+#include "game/persistence/PrefKeys.h"
 #include "tests/support/GameRunFixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ struct Route {
 // zombies' cones and walking earshot (2.75 m in flip-flops) whatever their patrol pauses.
 const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
-        {1, {{5.5f, 4.4f}, {5.5f, 6.2f}, {6.25f, 6.25f}, {3.0f, 7.3f}, {3.0f, 9.3f}, {2.6f, 11.8f}, {2.5f, 13.6f}, {2.25f, 14.25f},
+        {1, {{6.25f, 3.3f}, {5.5f, 4.4f}, {5.5f, 6.2f}, {6.25f, 6.25f}, {3.0f, 7.3f}, {3.0f, 9.3f}, {2.6f, 11.8f}, {2.5f, 13.6f}, {2.25f, 14.25f},
              {3.0f, 15.9f}, {3.0f, 17.7f}, {0.1f, 1.0f, 0, 1.0f}, {1.0f, 0.3f, 0, 6.0f}}},
         {2, {{5.25f, 2.25f}, {10.25f, 4.25f}, {2.5f, 2.4f}, {2.5f, 4.2f}, {2.75f, 5.75f},
              // into the west wall and up it to the hall's door, through, and the same to the lock
@@ -118,6 +119,11 @@ const std::vector<Route>& Routes() {
     return routes;
 }
 
+// The walks are those of a player who restarts a level: its story was shown (a restart skips it,
+// the key already where the story left it) and no help panel stops the replay. The first run, with
+// its dialogue and help, is proven by the automatic player, which skips and closes them.
+void SkipTheStory() { game::PrefKeys::isCutSceneShowed.Set(1); }
+
 class WalkingWin : public ashtest::GameRunTest, public ::testing::WithParamInterface<int> {};
 
 // Re-records tests/levels/levelNNN_win.json after a level or its route changes: steers the survivor
@@ -130,6 +136,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
     for (const Route& r : Routes())
         if (r.level == level) route = &r;
     ASSERT_TRUE(route);
+    SkipTheStory();
     ASSERT_TRUE(game::StartRun(level, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm);
@@ -236,6 +243,7 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
     ash::InputTimeline timeline;
     std::string error;
     ASSERT_TRUE(timeline.Parse(text.str(), error)) << error;
+    SkipTheStory();
     ASSERT_TRUE(game::StartRun(r.level, ""));
     for (int f = 0; f < static_cast<int>((last + 10.0) * 60) && !Won(); ++f) {
         timeline.Apply(ash::Time::time);

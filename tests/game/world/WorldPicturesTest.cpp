@@ -32,7 +32,7 @@ protected:
         GamePictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(game::StartRun(1, ""));
-        Frames(40);  // the level's fade-in is over
+        Frames(100);  // the episode caption's real second and the level's fade-in are over
         gm = game::GameManagerScript::instance();
         ASSERT_TRUE(gm);
         // Nobody walks into the pictures.

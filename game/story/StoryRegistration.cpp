@@ -1,0 +1,18 @@
+#include "game/story/StoryRegistration.h"
+
+#include "engine/core/TypeInfo.h"
+#include "game/story/CutSceneScript1.h"
+#include "game/story/CutSceneScript2.h"
+#include "game/story/CutSceneScript4.h"
+#include "game/story/CutSceneScript9.h"
+
+namespace game {
+
+void RegisterStoryTypes() {
+    ash::TypeOf<CutSceneScript1>();
+    ash::TypeOf<CutSceneScript2>();
+    ash::TypeOf<CutSceneScript4>();
+    ash::TypeOf<CutSceneScript9>();
+}
+
+}  // namespace game
