@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameSetup.h"
+#include "game/persistence/PrefKeys.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/EngineFixture.h"
 
@@ -29,6 +30,9 @@ protected:
         ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
         ash::Random::InitState(1);
         ash::PlayerPrefs::DeleteAll();
+        // Pictures of other subjects show a level as a restart does: its story told, its help read.
+        game::PrefKeys::isCutSceneShowed.Set(1);
+        game::PrefKeys::isHelpOff.Set(1);
         ash::Input::Reset();
         ash::Input::SetScreenSize(kW, kH);
         ash::InstallRendering(false);
