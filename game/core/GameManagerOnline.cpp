@@ -15,6 +15,12 @@ namespace game {
 ash::Routine GameManagerScript::DetectCountry() { co_return; }
 
 void GameManagerScript::RetrieveSaveFromGoogle() {
+    // Until the cloud answers, the menu says it is looking and offers nothing to take.
+    if (ash::GameObject* menu = AH ? AH->googleSaveMenuObj.Get() : nullptr) {
+        if (ash::Transform* t = menu->transform()->Find("Text"))
+            if (auto* text = t->gameObject()->GetComponent<ash::Text>()) text->text = Txt("UI/CloudChecking");
+        if (ash::Transform* ok = menu->transform()->Find("OkButton")) ok->gameObject()->SetActive(false);
+    }
     ash::Ref<GameManagerScript> self(this);
     GoogleSaveScript::ReadSaveData(GoogleSaveScript::DEFAULT_SAVE_NAME, [self](int status, std::optional<std::string> bytes) {
         if (self) self->OfferCloudSave(status, bytes);

@@ -285,7 +285,10 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     // Level n is scene n: a level opened directly (a new game started further on) restarts and
     // leads on from the level being played, not from the record's.
     const int playing = ash::SceneManager::GetActiveScene().buildIndex;
-    if (playing >= 1 && playing != gm->level) gm->level = playing;
+    // A cloud record just taken opens its own level.
+    const bool cloudRecord = type == "restart" && gm->googleSave && gm->googleSave->level == gm->level;
+    if (playing >= 1 && playing != gm->level && !cloudRecord) gm->level = playing;
+    gm->googleSave.reset();
     bool saved = true;
     if (type == "nextLevel") {
         gm->level += 1;
