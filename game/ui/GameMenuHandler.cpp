@@ -186,6 +186,9 @@ void GameMenuHandler::Start() {
     WireToggle("Canvas/NoRunToggle", call(&GameMenuHandler::NoRunToggle));
     WireMenus();
     ApplyDesktopSettings();
+    // The game services' panels wait beside the screen in the canvas, like the other menus.
+    for (const char* services : {"CloudMenu", "AchievementsMenu", "LeaderboardMenu"})
+        if (ash::Transform* t = transform()->root()->Find(services)) AssetsHolder::SetMenuPos(t->gameObject());
     // The game services' screens are this level's own.
     GoogleSaveScript::SetScreenOpener([](bool achievements) {
         GameManagerScript* gm = GameManagerScript::instance();
