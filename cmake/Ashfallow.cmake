@@ -61,7 +61,9 @@ function(ash_test_suite name dir)
   if(ASHFALLOW_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+  # Test names are the suites' own (a case named by its name generator), never the bytes of a
+  # parameter, so that ctest -R and the test list are the same in every build.
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
 endfunction()
 

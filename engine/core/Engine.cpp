@@ -457,8 +457,6 @@ void Engine::DoPendingLoad() {
     BuildScene(index);
 }
 
-// ---- SceneManager -------------------------------------------------------------------------------
-
 std::vector<GameObject*> Scene::GetRootGameObjects() const { return Engine::Get().RootsOf(handle); }
 
 void SceneManager::SetBuilder(SceneBuilder builder, int sceneCount) {

@@ -68,56 +68,45 @@ void FillHit(RaycastHit& h, Collider* c, const Vector3& origin, const Vector3& d
     h.rigidbody = c->attachedRigidbody();
 }
 
+// Sets a ray walk up from its origin, direction and length. A ray with no direction, a negative or
+// NaN length or a NaN origin finds nothing (Bullet's tree walk would not end well on NaNs).
+bool StartRay(RayCandidates& cb, const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
+    const float len = direction.magnitude();
+    if (!(len > 0.0f) || !(maxDistance >= 0.0f) || std::isnan(origin.x + origin.y + origin.z)) return false;
+    cb.origin = origin;
+    cb.dir = direction / len;
+    cb.maxT = std::min(maxDistance, kLongestRay);
+    cb.bestT = cb.maxT;
+    cb.mask = layerMask;
+    const btVector3 rd = ToBt(cb.dir);
+    cb.m_rayDirectionInverse = btVector3(rd.x() == 0 ? BT_LARGE_FLOAT : 1 / rd.x(), rd.y() == 0 ? BT_LARGE_FLOAT : 1 / rd.y(),
+                                         rd.z() == 0 ? BT_LARGE_FLOAT : 1 / rd.z());
+    for (int i = 0; i < 3; ++i) cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    cb.m_lambda_max = cb.maxT;
+    return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                            RaycastHit* hit) {
-    float len = direction.magnitude();
-    if (!(len > 0.0f) || !(maxDistance >= 0.0f) || std::isnan(origin.x + origin.y + origin.z)) return false;
-    Vector3 dir = direction / len;
-    float maxT = std::min(maxDistance, kLongestRay);
     RayCandidates cb;
-    cb.origin = origin;
-    cb.dir = dir;
-    cb.maxT = maxT;
-    cb.bestT = maxT;
-    cb.mask = layerMask;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxT);
-    btVector3 rd = ToBt(dir);
-    cb.m_rayDirectionInverse = btVector3(rd.x() == 0 ? BT_LARGE_FLOAT : 1 / rd.x(), rd.y() == 0 ? BT_LARGE_FLOAT : 1 / rd.y(),
-                                         rd.z() == 0 ? BT_LARGE_FLOAT : 1 / rd.z());
-    cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0;
-    cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0;
-    cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0;
-    cb.m_lambda_max = maxT;
-    impl_->broadphase.rayTest(from, to, cb);
+    if (!StartRay(cb, origin, direction, maxDistance, layerMask)) return false;
+    impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + cb.dir * cb.maxT), cb);
     if (!cb.best) return false;
-    if (hit) FillHit(*hit, cb.best->collider, origin, dir, cb.bestT, cb.bestN);
+    if (hit) FillHit(*hit, cb.best->collider, origin, cb.dir, cb.bestT, cb.bestN);
     return true;
 }
 
 void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                               std::vector<RaycastHit>& out) {
     out.clear();
-    float len = direction.magnitude();
-    if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return;
-    Vector3 dir = direction / len;
-    float maxT = std::min(maxDistance, kLongestRay);
     RayCandidates cb;
-    cb.origin = origin;
-    cb.dir = dir;
-    cb.maxT = maxT;
-    cb.bestT = maxT;
-    cb.mask = layerMask;
+    if (!StartRay(cb, origin, direction, maxDistance, layerMask)) return;
     cb.all = true;
     cb.hits = &out;
-    btVector3 rd = ToBt(dir);
-    cb.m_rayDirectionInverse = btVector3(rd.x() == 0 ? BT_LARGE_FLOAT : 1 / rd.x(), rd.y() == 0 ? BT_LARGE_FLOAT : 1 / rd.y(),
-                                         rd.z() == 0 ? BT_LARGE_FLOAT : 1 / rd.z());
-    for (int i = 0; i < 3; ++i) cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
-    cb.m_lambda_max = maxT;
-    impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxT), cb);
-    for (RaycastHit& h : out) FillHit(h, h.collider, origin, dir, h.distance, h.normal);
+    impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + cb.dir * cb.maxT), cb);
+    for (RaycastHit& h : out) FillHit(h, h.collider, origin, cb.dir, h.distance, h.normal);
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 

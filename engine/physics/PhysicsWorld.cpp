@@ -61,6 +61,19 @@ void ListRemove(std::vector<T*>& list, T* s) {
     list.pop_back();
 }
 
+// A hinge's limits in degrees, low first, kept off the half turn where the angle wraps.
+void HingeRange(const JointLimits& limits, float& lo, float& hi) {
+    lo = std::clamp(std::min(limits.min, limits.max), -179.0f, 179.0f);
+    hi = std::clamp(std::max(limits.min, limits.max), -179.0f, 179.0f);
+}
+
+// Bullet has no cap of its own on how fast a body turns.
+void CapAngularSpeed(btRigidBody& body, float maxAngularVelocity) {
+    const float maxW = std::max(0.0f, maxAngularVelocity);
+    const btVector3 w = body.getAngularVelocity();
+    if (w.length2() > maxW * maxW && w.length2() > 0) body.setAngularVelocity(w * (maxW / w.length()));
+}
+
 float Volume(const ShapeGeom& g) {
     switch (g.kind) {
         case Collider::Kind::Box: return 8.0f * g.half.x * g.half.y * g.half.z;
@@ -103,6 +116,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.getSolverInfo().m_numIterations = 10;
+    Building(true);
     gCurrent = this;
 }
 
@@ -118,8 +132,6 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
         b->rigid()->activate(true);
     }
 }
-
-// ---- shapes -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -209,8 +221,6 @@ Rigidbody* PhysicsWorld::BodyFor(const Collider& c) {
         if (auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->state_) return rb;
     return nullptr;
 }
-
-// ---- colliders --------------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;
@@ -325,8 +335,6 @@ void PhysicsWorld::Detach(ColliderState& cs) {
     cs.node = nullptr;
     cs.body = nullptr;
 }
-
-// ---- bodies -----------------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.state_) return;
@@ -511,8 +519,6 @@ void PhysicsWorld::RebuildBody(BodyState& bs) {
     for (HingeState* h : std::vector<HingeState*>(bs.hinges)) EnsureHinge(*h);
 }
 
-// ---- hinges -----------------------------------------------------------------------------------
-
 void PhysicsWorld::AddHinge(HingeJoint& h) {
     if (h.state_) return;
     auto* hs = new HingeState();
@@ -596,8 +602,8 @@ void PhysicsWorld::ApplyHingeSettings(HingeState& hs) {
     // since it fights the hinge's other rows when a leaf bounces; a closed range (a locked door)
     // is Bullet's lock, which holds against a walker pushing within the step.
     if (j.useLimits_) {
-        float lo = std::clamp(std::min(j.limits_.min, j.limits_.max), -179.0f, 179.0f);
-        float hi = std::clamp(std::max(j.limits_.min, j.limits_.max), -179.0f, 179.0f);
+        float lo, hi;
+        HingeRange(j.limits_, lo, hi);
         if (hi - lo < 0.5f) {
             c.setLimit(lo / kDeg, hi / kDeg, 1.0f, 0.3f, 0.0f);
         } else {
@@ -643,8 +649,6 @@ float PhysicsWorld::HingeVelocity(const HingeJoint& h) const {
     HingeAngleAndRate(*h.state_, a, r);
     return r * kDeg;
 }
-
-// ---- the step ---------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncFromTransforms() {
     Impl& im = *impl_;
@@ -716,10 +720,7 @@ void PhysicsWorld::SyncFromTransforms() {
             o->setWorldTransform(GeomPose(cs->geom));
             im.world.updateSingleAabb(o);
         }
-        // Angular speed cap.
-        float maxW = std::max(0.0f, rb.maxAngularVelocity_);
-        btVector3 w = body->getAngularVelocity();
-        if (w.length2() > maxW * maxW && w.length2() > 0) body->setAngularVelocity(w * (maxW / w.length()));
+        CapAngularSpeed(*body, rb.maxAngularVelocity_);
         bs->earlierVelocity = bs->preVelocity;
         bs->earlierAngular = bs->preAngular;
         bs->preVelocity = body->getLinearVelocity();
@@ -751,8 +752,10 @@ void PhysicsWorld::KeepHingeLimits() {
         if (!hs->constraint || !j.useLimits_) continue;
         float angle, rate;
         HingeAngleAndRate(*hs, angle, rate);
-        const float lo = std::clamp(std::min(j.limits_.min, j.limits_.max), -179.0f, 179.0f) / kDeg;
-        const float hi = std::clamp(std::max(j.limits_.min, j.limits_.max), -179.0f, 179.0f) / kDeg;
+        float lo, hi;
+        HingeRange(j.limits_, lo, hi);
+        lo /= kDeg;
+        hi /= kDeg;
         const bool over = angle > hi, under = angle < lo;
         if (!over && !under) continue;
         // Back onto the limit, turning about the hinge line.
@@ -786,9 +789,7 @@ void PhysicsWorld::WriteBack() {
     for (BodyState* bs : impl_->bodies) {
         Rigidbody& rb = *bs->rb;
         btRigidBody* body = bs->rigid();
-        float maxW = std::max(0.0f, rb.maxAngularVelocity_);
-        btVector3 w = body->getAngularVelocity();
-        if (w.length2() > maxW * maxW && w.length2() > 0) body->setAngularVelocity(w * (maxW / w.length()));
+        CapAngularSpeed(*body, rb.maxAngularVelocity_);
         if (rb.isKinematic() || !body->isActive()) continue;
         btTransform pose = body->getWorldTransform() * bs->principal.inverse();
         Transform* t = rb.transform();
@@ -797,12 +798,23 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+// A body joining among n others that overlap it makes n pairs at once, and every later rebuild of
+// it (one per collider as a character's parts join) scans the whole pair cache to take them out
+// again: building a crowd one by one cost the cube of its size. While a scene is built, pairs
+// wait for the first step's broad phase instead; after it, bodies pair as they join, so that
+// what appears during play (a risen zombie, a thrown can) meets its neighbours at once.
+void PhysicsWorld::Building(bool on) {
+    impl_->building = on;
+    impl_->broadphase.m_deferedcollide = on;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     Impl& im = *impl_;
     SyncFromTransforms();
     im.world.stepSimulation(dt, 0, dt);
     ++im.steps;
+    if (im.building) Building(false);
     KeepHingeLimits();
     WriteBack();
     im.contacts.Gather(im.world, im.dispatcher);
@@ -814,6 +826,7 @@ void PhysicsWorld::SceneUnloaded() {
     // Colliders and bodies leave as their objects are destroyed; what is left of the contact list
     // names objects that are gone.
     impl_->contacts.Clear();
+    Building(true);
 }
 
 void PhysicsWorld::ForEachCollider(const std::function<void(Collider&)>& fn) const {

@@ -64,6 +64,8 @@ public:
     Impl& impl();
 
 private:
+    // Pairs found in the next step's broad phase (a scene being built) or as bodies join.
+    void Building(bool on);
     void Attach(ColliderState& cs);
     void Detach(ColliderState& cs);
     void RebuildBody(BodyState& bs);

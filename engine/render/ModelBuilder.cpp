@@ -18,8 +18,6 @@
 
 namespace ash {
 
-// ---------------------------------------------------------------- primitives
-
 void MeshBuilder::Triangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color) {
     int base = static_cast<int>(vertices_.size());
     Vector3 n = Vector3::Cross(b - a, c - a).normalized();
@@ -136,8 +134,6 @@ MeshPtr BuildBoxMesh(const Vector3& size, const Color& color) {
     return b.Build("Box");
 }
 
-// ---------------------------------------------------------------- scene pieces
-
 namespace {
 
 GameObject* WithMesh(const std::string& name, MeshPtr mesh, MaterialPtr material, Transform* parent) {
@@ -226,8 +222,6 @@ GameObject* BuildDoor(const std::string& name, float width, float height, const 
     }
     return door;
 }
-
-// ---------------------------------------------------------------- the library
 
 namespace {
 
@@ -428,8 +422,6 @@ void Load() {
         }
     }
 }
-
-// ---------------------------------------------------------------- heads and bodies
 
 MeshPtr MakeHead(const std::string& name, const HeadSpec& h) {
     MeshBuilder m;

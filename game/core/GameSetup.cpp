@@ -19,23 +19,10 @@
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 
-// The engine modules a level is made of; each is part of the build once its folder has landed.
-#if __has_include("engine/physics/Physics.h")
-#include "engine/physics/Physics.h"
-#define ASH_GAME_HAS_PHYSICS 1
-#endif
-#if __has_include("engine/nav/NavMesh.h")
-#include "engine/nav/NavMesh.h"
-#define ASH_GAME_HAS_NAV 1
-#endif
-#if __has_include("engine/anim/AnimationSystem.h")
 #include "engine/anim/AnimationSystem.h"
-#define ASH_GAME_HAS_ANIM 1
-#endif
-#if __has_include("engine/ui/UI.h")
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
-#define ASH_GAME_HAS_UI 1
-#endif
 #include "game/core/CoreRegistration.h"
 #include "game/core/GameManagerScript.h"
 #include "game/persistence/Cryptography.h"
@@ -177,19 +164,11 @@ std::string LevelPath(int level) {
 void RegisterGame() {
     // Simulation modules run headless as well as in a window; rendering, audio and the interface
     // are installed by the program that shows and plays them.
-#ifdef ASH_GAME_HAS_PHYSICS
     ash::InstallPhysics();
-#endif
-#ifdef ASH_GAME_HAS_NAV
     ash::InstallNavigation();
-#endif
-#ifdef ASH_GAME_HAS_ANIM
     ash::InstallAnimation();
-#endif
-#ifdef ASH_GAME_HAS_UI
     // Every level carries the canvas; its controls work headless too (input replays press them).
     ash::InstallUI();
-#endif
     ash::InstallContent();
     RegisterCoreComponents();
     ash::SceneManager::SetBuilder(BuildGameScene, kSceneCount);

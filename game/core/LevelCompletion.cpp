@@ -113,12 +113,13 @@ ash::Routine GameManagerScript::NextLevel(Obj door) {
     if (survivor->anim) survivor->anim->SetTrigger("interact B");
     co_await ash::WaitForSeconds{1.0f};
 
-    if (!survivor || survivor->attacked) co_return;
+    // A grab clears the flag: a fight won quickly must not carry the sequence on to a win.
+    if (!survivor || survivor->attacked || !unlockingDoor) co_return;
     if (SoundManager* sm = Sound()) PlayOne(sm->doorSounds, 7, 1.0f);
     ZombieWorld::Get().AddNoiseObjectToList(survivor->gameObject(), 0.8f);
     co_await ash::WaitForSeconds{2.33f};
 
-    if (!survivor || survivor->attacked) co_return;
+    if (!survivor || survivor->attacked || !unlockingDoor) co_return;
     exitDoorOpened = true;
     if (twoPlayers) {
         survivor->escaped = true;

@@ -27,10 +27,7 @@
 #include "game/core/NoisePropagation.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanScript.h"
-#if __has_include("game/world/DoorScript.h")
 #include "game/world/DoorScript.h"
-#define ASH_ZOMBIES_HAVE_DOORS 1
-#endif
 #include "game/zombies/ZombieCollisionResolver.h"
 #include "game/zombies/ZombieWorld.h"
 
@@ -115,10 +112,8 @@ ash::GameObject* Ancestor(ash::GameObject* g, int levels) {
 
 // Where a heard source is checked: a door's resting place (it may be swinging), else the source.
 Vector3 NoiseGoal(ash::GameObject* source) {
-#ifdef ASH_ZOMBIES_HAVE_DOORS
     if (source->CompareTag("door"))
         if (auto* door = source->GetComponent<DoorScript>()) return door->realPos;
-#endif
     return source->transform()->position();
 }
 

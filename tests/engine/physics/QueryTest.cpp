@@ -76,6 +76,20 @@ TEST_F(QueryTest, RaycastAllIsNearestFirstAndLinecastStopsAtItsEnd) {
     EXPECT_NEAR(hit.distance, 0.5f, 1e-4f);
 }
 
+// A ray from a NaN origin (a body thrown into NaNs by a broken script) or along no direction
+// finds nothing, through either query, rather than walking the tree on NaNs.
+TEST_F(QueryTest, RaysFromNaNOrAlongNothingFindNothing) {
+    Corridor();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ash::RaycastHit hit;
+    for (const ash::Vector3& origin : {ash::Vector3{nan, 1, 0}, ash::Vector3{0, nan, 0}}) {
+        EXPECT_FALSE(ash::Physics::Raycast(origin, {0, 0, 1}, hit, 100.0f));
+        EXPECT_TRUE(ash::Physics::RaycastAll(origin, {0, 0, 1}, 100.0f).empty());
+    }
+    EXPECT_TRUE(ash::Physics::RaycastAll({0, 1, 0}, {0, 0, 0}, 100.0f).empty());
+    EXPECT_TRUE(ash::Physics::RaycastAll({0, 1, 0}, {0, 0, 1}, nan).empty());
+}
+
 TEST_F(QueryTest, SwitchedCollidersChangeQueriesAtOnce) {
     Corridor();
     auto* nearWall = ash::GameObject::Find("Near")->GetComponent<ash::BoxCollider>();

@@ -224,7 +224,6 @@ TEST_F(PoseTest, TheEyeStaysLevelAndAStateSourceDrivesThePose) {
 
 }  // namespace
 
-#if __has_include("engine/anim/Animator.h")
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 
@@ -250,4 +249,3 @@ TEST_F(PoseTest, AnimatorStatesPoseTheCharacter) {
 }
 
 }  // namespace
-#endif

@@ -56,6 +56,14 @@ protected:
         ASSERT_TRUE(b && b->isActiveAndEnabled() && b->IsInteractable()) << path << " cannot be pressed";
         b->Press();
     }
+    // The exit door's trigger, which the survivor walks into.
+    static ash::Collider* ExitTrigger() {
+        ash::GameObject* exitDoor = ash::GameObject::Find("Enviroment/ExitDoor");
+        if (!exitDoor) return nullptr;
+        for (ash::Collider* c : exitDoor->GetComponentsInChildren<ash::Collider>(true))
+            if (c->isTrigger()) return c;
+        return nullptr;
+    }
     game::PlayerScript* ps = nullptr;
 };
 
@@ -161,6 +169,30 @@ TEST_F(ContentWiring, AGrabCutsADrinkShortAndTheAttackButtonAnswers) {
     EXPECT_TRUE(Until(1.0f, [&] { return ps->anim->GetBool("isFighting"); })) << "the attack button does nothing";
 }
 
+// Unlocking the exit takes 3.3 s with the controls off; a grab in the middle of it ends the
+// unlocking, drops the key-turning animation and hands the controls back for the fight, and the
+// level is not won behind the fight's back.
+TEST_F(ContentWiring, AGrabCutsTheUnlockingShortAndTheAttackButtonAnswers) {
+    Start("grab.json");
+    ps->haveKey = true;
+    ash::Collider* doorTrigger = ExitTrigger();
+    ASSERT_TRUE(doorTrigger) << "the exit door has no trigger";
+    ps->OnTriggerEnter(*doorTrigger);
+    ASSERT_TRUE(gm->unlockingDoor) << "touching the exit with the key did not start the unlocking";
+    EXPECT_TRUE(gm->disableInput);
+    const uint32_t epoch = ps->anim->epoch();
+    ASSERT_TRUE(Until(6.0f, [&] { return ps->attacked; })) << "the zombie never grabbed the survivor";
+    Frames(2);
+    EXPECT_FALSE(gm->unlockingDoor);
+    EXPECT_FALSE(gm->disableInput);
+    EXPECT_GT(ps->anim->epoch(), epoch) << "the animator was not reset by the grab";
+    EXPECT_FALSE(ps->anim->GetCurrentAnimatorStateInfo(0).IsName("interact B"));
+    Press("Canvas/AttackButton");
+    EXPECT_TRUE(Until(1.0f, [&] { return ps->anim->GetBool("isFighting"); })) << "the attack button does nothing";
+    Frames(240);
+    EXPECT_FALSE(gm->AH->winMenuObj->activeSelf()) << "the level was won during the fight";
+}
+
 // A survivor running at a zombie is held where it is caught: no walk or run goes on in place.
 TEST_F(ContentWiring, AHeldSurvivorStopsRunningOnTheSpot) {
     Start("grab.json");
@@ -188,12 +220,8 @@ namespace {
 // speech template over the survivor at the fight bar's height.
 TEST_F(ContentWiring, ASurvivorsPopupIsTheGameManagersOverItsHead) {
     Start("wiring.json");
-    ash::GameObject* exitDoor = ash::GameObject::Find("Enviroment/ExitDoor");
-    ASSERT_TRUE(exitDoor);
-    ash::Collider* doorTrigger = nullptr;
-    for (ash::Collider* c : exitDoor->GetComponentsInChildren<ash::Collider>(true))
-        if (c->isTrigger()) doorTrigger = c;
-    ASSERT_TRUE(doorTrigger);
+    ash::Collider* doorTrigger = ExitTrigger();
+    ASSERT_TRUE(doorTrigger) << "the exit door has no trigger";
     ash::GameObject* canvas = ash::GameObject::Find("Canvas");
     const int before = canvas->transform()->childCount();
     ps->OnTriggerEnter(*doorTrigger);

@@ -401,3 +401,41 @@ TEST_F(InfoPanel, TappingTheOtherSurvivorWhileSheIsHeldOpensHerPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body rising as a zombie closes the info panel only when the panel shows that person; the
+// player reading about someone else keeps the panel.
+struct RisingCase {
+    const char* name;
+    bool tapTheBody;  // the panel shows the body itself, else the survivor
+    bool staysOpen;
+};
+
+class InfoPanelRising : public InfoPanel, public ::testing::WithParamInterface<RisingCase> {};
+
+TEST_P(InfoPanelRising, ARisingBodyClosesOnlyItsOwnPanel) {
+    const RisingCase& c = GetParam();
+    Start(0);
+    // The zombie is put out of the way, so that it neither grabs the survivor nor eats the body.
+    zombie->gameObject()->SetActive(false);
+    nurse->isDead = true;
+    nurse->DeathAnimDone();
+    Frames(1);
+    if (c.tapTheBody)
+        Tap(nurse->gameObject(), 0.2f);
+    else
+        Tap(player->gameObject());
+    ASSERT_TRUE(Open(ah->infoMenuHuman)) << "the panel did not open";
+    ash::GameObject* body = nurse->gameObject();
+    Seconds(20.5f);
+    ASSERT_TRUE(body->GetComponent<ZombieScript>()) << "the body did not rise";
+    EXPECT_EQ(Open(ah->infoMenuHuman), c.staysOpen);
+    EXPECT_EQ(menu->infoMenuActive, c.staysOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, InfoPanelRising,
+                         ::testing::Values(RisingCase{"ItsOwn", true, false}, RisingCase{"SomeoneElses", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
