@@ -24,9 +24,10 @@ public:
     void BeginFrame() override { WebDav::PollAll(); }
 };
 
+// Never destroyed: a client held in a static of its owner may outlive every other static.
 std::vector<WebDav*>& LiveClients() {
-    static std::vector<WebDav*> clients;
-    return clients;
+    static auto* clients = new std::vector<WebDav*>;
+    return *clients;
 }
 
 void EnsurePump() {

@@ -1,9 +1,8 @@
 #include "game/persistence/GoogleSaveScript.h"
 
-#include <ctime>
-
 #include "engine/core/Debug.h"
 #include "game/core/GameSettings.h"
+#include "game/persistence/AchievementBook.h"
 #include "game/persistence/WebDavGameServices.h"
 
 namespace game {
@@ -21,15 +20,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-std::string LocalNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
 }
 
 }  // namespace
@@ -119,7 +109,7 @@ void GoogleSaveScript::Commit(const std::string& data, std::chrono::steady_clock
     const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(now - from).count();
     SavedGameMetadata update = *S().currentMetadata;
     update.totalPlayedTimeMs += span;
-    update.lastModified = LocalNow();
+    update.lastModified = AchievementBook::LocalTime("%Y-%m-%d %H:%M:%S");
     update.description = "Saved game at " + update.lastModified;
     S().services->Commit(*S().currentMetadata, update, data, [](int status, std::optional<SavedGameMetadata> meta) {
         if (status == kConflict) {
