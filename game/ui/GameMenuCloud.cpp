@@ -189,6 +189,12 @@ void GameMenuHandler::CloudSignInButton() {
         if (!self) return;
         self->CloudStatus(key);
         self->ShowCloudFields();
+        // A device without a save is offered the cloud's, as at a sign-in on starting.
+        if (GameManagerScript* gm = GameManagerScript::instance(); ok && gm && gm->noSave) {
+            self->CloudMenuCloseButton();
+            self->MainMenuCloseButton();
+            gm->OnAuthenticated(true);
+        }
     });
 }
 
