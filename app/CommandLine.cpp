@@ -51,6 +51,7 @@ const std::vector<FlagHelp>& Flags() {
          "the automatic player plays the level (headless or in a window) through the player's own input"},
         {"[--record FILE]", "--record FILE", "write the run's input as an --input timeline"},
         {"[--verbose]", "--verbose", "copy the log to stderr"},
+        {"[--offline]", "--offline", "send nothing over the network: every online feature answers as without a connection"},
         {"[--version]", "--version", "print the version and quit"},
         {"[--help]", "--help", "print this help and quit"},
     };
@@ -146,6 +147,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--help" || a == "-h") {

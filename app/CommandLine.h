@@ -23,6 +23,7 @@ struct Options {
     bool sizeGiven = false;  // --size was given: the remembered window size does not apply
     std::string language;
     bool verbose = false;
+    bool offline = false;  // no request leaves the machine
     bool version = false;
     bool help = false;
 };

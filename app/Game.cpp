@@ -18,6 +18,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/web/CurlOptions.h"
+#include "engine/web/WebRequest.h"
 #include "game/core/GameSetup.h"
 #include "game/persistence/SaveStore.h"
 #include "game/ui/Localization.h"
@@ -67,6 +69,8 @@ int RunGame(const Options& options) {
     // Headless runs keep exact playback time without a sound card; a window plays through OpenAL
     // (or falls back to silence with a log line when no device opens).
     ash::InstallAudio(options.headless || !options.screenshot.empty());
+    ash::web::NetworkGate::SetForcedOffline(options.offline);
+    ash::InstallWeb();
     game::RegisterGame();
     int status = 0;
     if (!game::StartRun(options.level, options.levelFile)) {

@@ -67,6 +67,7 @@ std::string Report::Text() const {
         std::snprintf(buf, sizeof buf, "autoplay: %s after %.1f s%s%s\n", verdict.c_str(), seconds, why.empty() ? "" : ": ",
                       why.c_str());
     std::string out = buf;
+    if (verdict != "won" && !progress.empty()) out += "  got as far as: " + progress + "\n";
     std::snprintf(buf, sizeof buf, "  closest call: %s\n  zombies that noticed: %d\n  fights: %d\n  coins: %d\n", call.c_str(),
                   zombiesNoticed, fights, coins);
     return out + buf;
@@ -137,7 +138,7 @@ bool AutoPlayer::HeardRunning(const Sight& sight, Vector3 at) const {
     return false;
 }
 
-void AutoPlayer::Danger(const Sight& sight) {
+void AutoPlayer::Danger(const Sight& sight, Vector3 me) {
     // In the dark a survivor without a light is not seen: only bumping into a zombie or being
     // heard gives it away.
     const bool unseen = level_.lightMode == 1 && !sight.lightOn;
@@ -151,6 +152,32 @@ void AutoPlayer::Danger(const Sight& sight) {
                 if (grid_.walkable[i]) fn(i, ToWorld({x, y}));
             }
     };
+    // A door leaf swung out of its doorway stands in the room like a wall: go round its free end
+    // rather than walk into its face. Shut, it is the doorway and is pushed through.
+    const float leafClear = kit_.agentRadius + 0.05f;
+    for (const SeenDoor& d : sight.doors) {
+        // Brushing past a door swings it, and a locked one creaks open for zombies to hear: keep
+        // half a metre off a doorway unless the way goes through it.
+        Vector3 mid{(d.closedA.x + d.closedB.x) * 0.5f, 0, (d.closedA.y + d.closedB.y) * 0.5f};
+        each(mid, 1.1f, [&](size_t i, Vector3 w) {
+            if (SegmentDistance(Flat(w), d.closedA, d.closedB) < 0.55f) danger_[i] += d.locked ? 6.0f : 3.0f;
+        });
+    }
+    for (const SeenDoor& d : sight.doors) {
+        // Within some 45 degrees of shut it is still the doorway, and one the survivor is passing
+        // through swings on as he pushes it.
+        if ((d.tip - d.closedB).magnitude() < 0.75f || SegmentDistance(Flat(me), d.closedA, d.closedB) < 0.4f) continue;
+        Vector3 mid{(d.hinge.x + d.tip.x) * 0.5f, 0, (d.hinge.y + d.tip.y) * 0.5f};
+        each(mid, 0.5f + leafClear, [&](size_t i, Vector3 w) {
+            Vector2 p = Flat(w);
+            if (SegmentDistance(p, d.hinge, d.tip) < leafClear && SegmentDistance(p, d.closedA, d.closedB) > 0.15f) danger_[i] += 80.0f;
+        });
+    }
+    // Where the survivor was seen to stick fast against something the map does not show.
+    for (const Bump& b : bumps_)
+        each({b.at.x, 0, b.at.y}, 0.3f, [&](size_t i, Vector3 w) {
+            if ((Flat(w) - b.at).magnitude() < 0.3f) danger_[i] += 100.0f;
+        });
     for (size_t k = 0; k < sight.zombies.size(); ++k) {
         const SeenFigure& z = sight.zombies[k];
         if (!z.standing) {
@@ -324,6 +351,29 @@ void AutoPlayer::GiveUp(const std::string& why) {
     if (done()) return;
     report_.verdict = "stuck";
     report_.why = why;
+    Progress();
+}
+
+void AutoPlayer::Lose(const std::string& why) {
+    if (done()) return;
+    report_.verdict = "lost";
+    report_.why = why;
+    Progress();
+}
+
+void AutoPlayer::Progress() {
+    if (goalName_.empty()) return;
+    char buf[240];
+    std::snprintf(buf, sizeof buf, "%s%s on its way to %s, %.1f m of its way short of it, at (%.1f, %.1f)", steered_.c_str(),
+                  keyTaken_ && firstOut_.empty() ? " with the key" : "", goalName_.c_str(), std::isfinite(remaining_) ? remaining_ : 0.0f, lastSeenAt_.x,
+                  lastSeenAt_.z);
+    report_.progress = buf;
+}
+
+void AutoPlayer::Log(double gameSeconds, const std::string& what) const {
+    char line[200];
+    std::snprintf(line, sizeof line, "autoplay: %.1f s %s", gameSeconds, what.c_str());
+    ash::Debug::Log(line);
 }
 
 std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, double now, double gameSeconds) {
@@ -349,23 +399,50 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (done()) return out;
     ++frame_;
     report_.seconds = gameSeconds;
+    // Whom the stick steers: the ring drawn round a survivor marks the one just given the controls
+    // (after a tap on him, or when the first of two has gone out of the exit).
+    if (sight.ringShown) {
+        const SeenFigure* marked = nullptr;
+        for (const SeenFigure& f : sight.survivors)
+            if (f.standing && (Flat(f.position) - Flat(sight.ringPosition)).magnitude() < 1.0f) marked = &f;
+        if (marked && marked->name != steered_) {
+            steered_ = marked->name;
+            planned_ = false;
+            Log(gameSeconds, "steers " + steered_);
+        }
+    }
     const SeenFigure* me = sight.Survivor(steered_);
     if (sight.winMenu) {
         report_.verdict = "won";
         stick({0, 0});
         return out;
     }
-    if (sight.lostMenu || !me || !me->standing) {
-        report_.verdict = "lost";
-        report_.why = sight.lostMenu ? "the lost menu opened" : steered_ + " is down";
+    if (sight.lostMenu || (me && !me->standing)) {
+        Lose(sight.lostMenu && !me ? "the lost menu opened" : sight.grabbed || wasGrabbed_ || (me && !me->standing) ? "caught by a zombie"
+                                                                                                      : "the lost menu opened");
         stick({0, 0});
         return out;
     }
+    if (!me) {
+        // Two survivors: the first one out has shrunk into the doorway; the game hands the
+        // controls to the other one (the ring shows whom).
+        stick({0, 0});
+        if (level_.twoPlayers && sight.exitOpen) {
+            if (outSince_ < 0) outSince_ = gameSeconds;
+            if (gameSeconds - outSince_ < 5.0) return out;
+        }
+        for (const SeenFigure& f : sight.survivors)
+            if (!f.standing) return Lose(f.name + ", left behind, was caught by a zombie"), out;
+        Lose(steered_ + " is no longer on screen");
+        return out;
+    }
+    if (firstOut_.empty() && level_.twoPlayers && sight.exitOpen) firstOut_ = steered_;
+    lastSeenAt_ = me->position;
     if (startCoins_ < 0) startCoins_ = sight.coinsShown;
     report_.coins = std::max(0, sight.coinsShown - startCoins_);
     Watch(sight, me->position, gameSeconds);
     if (gameSeconds > kPatience) {
-        GiveUp("no way out found in " + std::to_string(static_cast<int>(kPatience)) + " s");
+        GiveUp("timed out: not out in " + std::to_string(static_cast<int>(kPatience)) + " s");
         return out;
     }
 
@@ -390,6 +467,33 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         if (sight.lightOn) press("Canvas/LightSourceToggle");
     }
 
+    // Two survivors: the one nearer the key goes for it; a tap on the other hands him the stick.
+    if (level_.twoPlayers && !choseFirst_) {
+        choseFirst_ = true;
+        auto key = std::find_if(sight.pickups.begin(), sight.pickups.end(), [](const SeenPickup& p) { return p.name == "Key"; });
+        const SeenFigure* other = nullptr;
+        for (const SeenFigure& f : sight.survivors)
+            if (f.standing && f.name != steered_) other = &f;
+        if (key != sight.pickups.end() && other) {
+            Danger(sight, me->position);
+            auto way = [&](Vector3 from) {
+                if (!Plan(ToCell(from), ToCell(key->position))) return std::numeric_limits<float>::infinity();
+                return static_cast<float>(path_.size());
+            };
+            if (way(other->position) < 0.8f * way(me->position)) {
+                Event e;
+                e.kind = Event::Tap;
+                e.value = other->tapAt;
+                out.push_back(e);
+                Log(gameSeconds, "taps " + other->name + ", nearer the key");
+                stick({0, 0});
+                planned_ = false;
+                return out;
+            }
+            planned_ = false;
+        }
+    }
+
     Vector3 goal;
     std::string goalName;
     auto key = std::find_if(sight.pickups.begin(), sight.pickups.end(), [](const SeenPickup& p) { return p.name == "Key"; });
@@ -398,24 +502,58 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         goalName = "the key";
     } else if (sight.exitShown) {
         goal = sight.exitPosition - sight.exitForward * 0.5f;
-        goalName = "the exit";
+        goalName = firstOut_.empty() ? "the exit" : "the exit, the second one out";
     } else {
         GiveUp("neither a key nor an exit in sight");
         return out;
     }
+    // Something worth taking close to the way (a coin, a can while fewer than five are carried, a
+    // weapon, a helmet): a short step aside for it, if no zombie is near it. One not taken within
+    // a few seconds, or taken and left in its place (a swapped weapon, the trash can), is let be.
+    const SeenPickup* aside = nullptr;
+    for (const SeenPickup& p : sight.pickups) {
+        static const char* const kWorth[] = {"Coin", "Wrench", "Crowbar", "BaseballBat", "Lucy", "Revolver", "Shotgun",
+                                             "SafetyHelmet", "SWATHelmet"};
+        bool worth = (p.name == "Cola" || p.name == "Trashcan") ? sight.colaShown < 5 : false;
+        for (const char* w : kWorth) worth = worth || p.name == w;
+        if (!worth || (Flat(p.position) - Flat(me->position)).magnitude() > 2.5f || !ClearLine(me->position, p.position)) continue;
+        bool let = false;
+        for (const Vector2& v : letBe_) let = let || (v - Flat(p.position)).magnitude() < 0.3f;
+        for (const SeenFigure& z : sight.zombies) let = let || (z.standing && (Flat(z.position) - Flat(p.position)).magnitude() < 3.0f);
+        if (!let && (!aside || (Flat(p.position) - Flat(me->position)).magnitude() < (Flat(aside->position) - Flat(me->position)).magnitude()))
+            aside = &p;
+    }
+    if (aside) {
+        if ((Flat(aside->position) - asideAt_).magnitude() > 0.3f) {
+            asideAt_ = Flat(aside->position);
+            asideSince_ = gameSeconds;
+        }
+        if (gameSeconds - asideSince_ > 4.0 || (Flat(aside->position) - Flat(me->position)).magnitude() < 0.25f) {
+            letBe_.push_back(asideAt_);
+        } else {
+            goal = aside->position;
+            goalName = goalName + " (a " + aside->name + " on the way)";
+        }
+    }
     if (goalName != goalName_) {
+        if (goalName_.rfind("the key", 0) == 0 && goalName.rfind("the key", 0) != 0) keyTaken_ = true;
         goalName_ = goalName;
         bestRemaining_ = std::numeric_limits<float>::infinity();
         bestProgressAt_ = gameSeconds;
     }
     if (frame_ % kPlanEvery == 1 || !planned_) {
-        Danger(sight);
+        Danger(sight, me->position);
         planned_ = Plan(ToCell(me->position), ToCell(goal));
     }
     if (!planned_ || path_.empty()) {
-        GiveUp("no way to " + goalName);
+        // Off the walkable floor for a moment (shrinking into the exit's doorway, thrown by a
+        // fight): wait a little before calling the way shut.
+        stick({0, 0});
+        if (noWaySince_ < 0) noWaySince_ = gameSeconds;
+        if (gameSeconds - noWaySince_ > 3.0) GiveUp("no way to " + goalName);
         return out;
     }
+    noWaySince_ = -1;
     float remaining = 0;
     for (size_t i = 1; i < path_.size(); ++i)
         remaining += (ToWorld(path_[i]) - ToWorld(path_[i - 1])).magnitude();
@@ -423,9 +561,14 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         bestRemaining_ = remaining;
         bestProgressAt_ = gameSeconds;
     } else if (gameSeconds - bestProgressAt_ > 60.0) {
-        GiveUp("no nearer to " + goalName + " for 60 s");
+        // What held it up: a door it pushed on, the zombies it waited for, or nothing it can name.
+        GiveUp(DoorNear(me->position, 1.0f) ? "stuck at a door, no nearer to " + goalName + " for 60 s"
+               : waitedSince_ >= 0 && waitedSince_ < bestProgressAt_ + 1.0
+                   ? "waited 60 s for a way past the zombies to " + goalName
+                   : "no nearer to " + goalName + " for 60 s");
         return out;
     }
+    remaining_ = remaining;
 
     // The way ahead: a point half a metre on, and whether a cone lies across the next metre.
     Vector3 mine = me->position;
@@ -461,6 +604,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         }
     }
     if (blocked) {
+        if (waitedSince_ < 0) waitedSince_ = gameSeconds;
         if (frame_ % 30 == 0) {
             char line[160];
             std::snprintf(line, sizeof line, "autoplay: %.1f s at (%.2f, %.2f) waits for a cone to pass", gameSeconds, mine.x, mine.z);
@@ -504,6 +648,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         return out;
     }
     holding_ = false;
+    waitedSince_ = -1;
 
     Vector3 dir = target - mine;
     bool run = !HeardRunning(sight, mine);
@@ -520,6 +665,28 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     } else if (!DoorNear(mine, 0.8f)) {
         pushingSince_ = -1;
     }
+    // Pushing on without moving: something the map does not show is in the way (a leaf, a body,
+    // a chair knocked over). Remember it for a while and go round it.
+    if (walkedFrame_ != frame_ - 1) stuckSince_ = -1;  // it stood or fought in between
+    walkedFrame_ = frame_;
+    if (stick_.x != 0 || stick_.y != 0) {
+        if (stuckSince_ < 0) {
+            stuckSince_ = gameSeconds;
+            stuckFrom_ = mine;
+        }
+        if ((mine - stuckFrom_).magnitude() > 0.3f) {
+            stuckSince_ = gameSeconds;
+            stuckFrom_ = mine;
+        } else if (gameSeconds - stuckSince_ > 1.5) {
+            Vector3 ahead = dir.magnitude() > 1e-4f ? dir.normalized() * 0.35f : Vector3{};
+            bumps_.push_back({Flat(mine + ahead), gameSeconds + 8.0});
+            stuckSince_ = -1;
+            planned_ = false;
+        }
+    } else {
+        stuckSince_ = -1;
+    }
+    bumps_.erase(std::remove_if(bumps_.begin(), bumps_.end(), [&](const Bump& b) { return b.until < gameSeconds; }), bumps_.end());
     stick(Stick({dir.x, dir.z}, run));
     return out;
 }

@@ -15,7 +15,8 @@ namespace autoplay {
 // How an automatic run went, as a player would tell it.
 struct Report {
     std::string verdict = "playing";  // won, lost, stuck (playing while it runs)
-    std::string why;                  // lost or stuck: what happened
+    std::string why;                  // lost or stuck: what stopped it (caught, stuck at a door, timed out, ...)
+    std::string progress;             // lost or stuck: how far it got (what it made for, how far off, where)
     double seconds = 0;               // game seconds played
     float closestCall = std::numeric_limits<float>::infinity();  // least distance to a drawn cone, metres
     int zombiesNoticed = 0;           // zombies that showed they heard or chased the survivor
@@ -57,7 +58,7 @@ private:
     ash::Vector3 ToWorld(Cell c) const;
     bool Walkable(Cell c) const { return grid_.Walkable(c.x, c.y); }
     Cell NearestWalkable(Cell c) const;
-    void Danger(const Sight& sight);
+    void Danger(const Sight& sight, ash::Vector3 me);
     bool Plan(Cell from, Cell to);
     Cell Retreat(Cell from, const Sight& sight) const;
     bool HeardRunning(const Sight& sight, ash::Vector3 at) const;
@@ -65,6 +66,9 @@ private:
     bool DoorNear(ash::Vector3 at, float metres) const;
     void Watch(const Sight& sight, ash::Vector3 me, double gameSeconds);
     ash::Vector2 Stick(ash::Vector2 dir, bool run) const;
+    void Lose(const std::string& why);
+    void Progress();  // writes how far it got into the report
+    void Log(double gameSeconds, const std::string& what) const;
 
     game::LevelKit kit_;
     game::LevelData level_;
@@ -98,6 +102,19 @@ private:
     double bestProgressAt_ = 0;
     float bestRemaining_ = std::numeric_limits<float>::infinity();
     std::string goalName_;
+    bool keyTaken_ = false;
+    float remaining_ = std::numeric_limits<float>::infinity();  // metres of way to the goal
+    ash::Vector3 lastSeenAt_;                                   // the steered survivor, last seen
+    double waitedSince_ = -1;                                   // waiting for a cone to pass since
+    // Two survivors.
+    bool choseFirst_ = false;
+    std::string firstOut_;   // the one who went out first
+    double outSince_ = -1;   // the steered one went out of sight at
+    double noWaySince_ = -1; // no way to the goal found since
+    // Pickups taken on the way.
+    std::vector<ash::Vector2> letBe_;  // where one was taken or given up on
+    ash::Vector2 asideAt_{1e9f, 1e9f};
+    double asideSince_ = 0;
     double pushingSince_ = -1;
     bool wasGrabbed_ = false;
     int startCoins_ = -1;
@@ -109,6 +126,14 @@ private:
         bool noticed = false;
     };
     std::vector<Watched> watched_;
+    struct Bump {
+        ash::Vector2 at;  // where the survivor stuck fast (x, z)
+        double until;     // game seconds it is kept in mind
+    };
+    std::vector<Bump> bumps_;
+    double stuckSince_ = -1;  // the stick has been held since, without the survivor getting 0.3 m off
+    ash::Vector3 stuckFrom_;
+    int walkedFrame_ = -10;  // the last frame it walked its way
     Report report_;
 };
 

@@ -5,8 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -57,6 +59,25 @@ std::vector<ash::Vector2> DrawnCone(GameObject* figure) {
     return out;
 }
 
+// A door's leaf as drawn: its hinge is the leaf's origin, its panel runs along the leaf's x.
+bool DoorLeaf(GameObject* door, SeenDoor& out) {
+    ash::Transform* leaf = door->transform()->Find("Leaf");
+    if (!leaf || !leaf->gameObject()->activeInHierarchy()) return false;
+    ash::Transform* panel = leaf->Find("Panel");
+    if (!panel) return false;
+    const float length = panel->localPosition().x + panel->localScale().x * 0.5f;  // hinge to the panel's far edge
+    auto flat = [](Vector3 v) { return ash::Vector2{v.x, v.z}; };
+    out.hinge = flat(leaf->position());
+    out.tip = flat(leaf->TransformPoint({length, 0, 0}));
+    // Shut, the leaf lies along the door's own x from its hinge.
+    out.closedA = out.hinge;
+    out.closedB = flat(door->transform()->TransformPoint(leaf->localPosition() + Vector3{length, 0, 0}));
+    if (ash::Transform* lock = leaf->Find("Padlock"))
+        if (auto* sprite = lock->gameObject()->GetComponent<ash::SpriteRenderer>())
+            out.locked = lock->gameObject()->activeInHierarchy() && sprite->enabled();
+    return true;
+}
+
 // What closes a panel that covers the play field: its close, skip or OK button.
 void PanelButtons(GameObject* canvas, std::vector<std::string>& out) {
     static const char* const kPanels[] = {"DialogMenu", "HelpMenu", "InfoMenuHuman", "InfoMenuZombie", "InfoMenuObject"};
@@ -86,9 +107,24 @@ const SeenFigure* Sight::Survivor(const std::string& name) const {
 
 Sight Look() {
     Sight s;
+    // On screen: inside the camera's view, where a tap on it lands (1080 x 1920 reference pixels).
+    ash::Camera* camera = ash::Camera::main();
+    auto onScreen = [&](Vector3 p, ash::Vector2& tap) {
+        if (!camera) return true;
+        // A figure is drawn standing on the floor: the floor spot under its chest is what shows.
+        Vector3 v = camera->WorldToViewportPoint({p.x, 1.0f, p.z});
+        tap = {v.x * 1080.0f, v.y * 1920.0f};
+        return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    };
     std::vector<Vector3> signs;
-    for (GameObject* root : ash::SceneManager::GetActiveScene().GetRootGameObjects())
-        if (root->activeInHierarchy() && root->name.rfind("HearSign", 0) == 0) signs.push_back(root->transform()->position());
+    for (GameObject* root : ash::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        if (!root->activeInHierarchy()) continue;
+        if (root->name.rfind("HearSign", 0) == 0) signs.push_back(root->transform()->position());
+        if (root->name.rfind("SwitchRing", 0) == 0) {
+            s.ringShown = true;
+            s.ringPosition = root->transform()->position();
+        }
+    }
 
     if (GameObject* characters = GameObject::Find("Characters"))
         for (ash::Transform* t : characters->transform()->children()) {
@@ -106,6 +142,7 @@ Sight Look() {
                 s.zombies.push_back(std::move(f));
             } else if (g->name.find("Player") != std::string::npos) {
                 f.standing = g->CompareTag("human");
+                if (!onScreen(f.position, f.tapAt)) continue;  // gone out of the exit
                 s.survivors.push_back(std::move(f));
             }
         }
@@ -118,6 +155,8 @@ Sight Look() {
                 s.exitShown = true;
                 s.exitPosition = t->position();
                 s.exitForward = Flat(t->forward());
+                ash::Transform* leaf = t->Find("model");
+                s.exitOpen = leaf && !leaf->gameObject()->activeInHierarchy();
                 continue;
             }
             static const char* const kPickups[] = {"Key", "Coin", "Cola", "Trashcan", "Wrench", "Crowbar", "BaseballBat",
@@ -128,6 +167,12 @@ Sight Look() {
                     s.pickups.push_back({p, t->position()});
                     break;
                 }
+        }
+
+    if (GameObject* doors = GameObject::Find("Enviroment/Doors"))
+        for (ash::Transform* t : doors->transform()->children()) {
+            SeenDoor d;
+            if (t->gameObject()->activeInHierarchy() && DoorLeaf(t->gameObject(), d)) s.doors.push_back(d);
         }
 
     s.winMenu = Shown("Canvas/WinMenu");

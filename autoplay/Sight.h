@@ -9,10 +9,11 @@
 namespace autoplay {
 
 // What the player sees on screen in one frame, and nothing else. Everything the automatic player
-// knows of the world passes through here: where the characters stand and face (their
+// knows of the world passes through here: where the characters on screen stand and face (their
 // transforms), the zombies' view cones as they are drawn on the floor, the hearing signs over
-// their heads, the pickups and the exit where they lie, and what the canvas shows (the menus, the
-// attack arrow of a fight, whether a button can be pressed, the numbers on the buttons). It reads
+// their heads, the ring round the survivor just given the stick, the door leaves as drawn and
+// their padlock signs, the pickups and the exit where they lie, and what the canvas shows (the
+// menus, the attack arrow of a fight, whether a button can be pressed, the numbers on the buttons). It reads
 // no component's state: no zombie's target, route, hunger or memory. The level's map comes from
 // the level file (LevelMap.h), as a player who has looked at the level would know it.
 struct SeenFigure {
@@ -22,6 +23,7 @@ struct SeenFigure {
     bool standing = true;     // zombies: false while it lies on the floor
     bool hearSign = false;    // a hearing sign floats over it
     std::vector<ash::Vector2> cone;  // the drawn view cone on the floor (x, z), eye first; empty when none is drawn
+    ash::Vector2 tapAt;       // where a tap on it lands, in the input timeline's reference pixels
 };
 
 struct SeenPickup {
@@ -29,12 +31,25 @@ struct SeenPickup {
     ash::Vector3 position;
 };
 
+// A door as it is drawn: the line of its leaf now (hinge to free end) and the doorway it shuts,
+// and whether the padlock is shown over it.
+struct SeenDoor {
+    ash::Vector2 hinge, tip;            // the leaf now, on the floor (x, z)
+    ash::Vector2 closedA, closedB;      // the doorway: the leaf's line when shut
+    bool locked = false;                // the padlock sign shows
+};
+
 struct Sight {
-    std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen
+    std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen (not yet out)
     std::vector<SeenFigure> zombies;    // every zombie figure, standing or lying
     std::vector<SeenPickup> pickups;    // what lies under "Enviroment" to be walked over
+    std::vector<SeenDoor> doors;        // the swinging doors still standing
     bool exitShown = false;
     ash::Vector3 exitPosition, exitForward;  // the exit door; its front faces away from its room
+    bool exitOpen = false;                   // its leaf is gone: the open doorway is drawn
+
+    bool ringShown = false;    // the ring that marks the survivor just given the controls
+    ash::Vector3 ringPosition;
 
     // The canvas.
     bool winMenu = false;

@@ -1,254 +1,114 @@
-// Zombie costs in a test level: a 24 × 24 m floor of nine rooms, 60 zombies prowling or patrolling
-// and 4 humans walking loops and making footstep noise. Goals on the development machine: all
-// zombie updates, scans and view cones together at most 1.5 ms per 1/60 s frame, and the whole
-// headless level at least 10 times faster than real time.
+// Zombie crowds in the game's own frame: the hall, a 15 × 32 m room of the shipped kit (30 × 64
+// cells) with pillars and tables, N shipped zombies prowling over it and the survivor
+// shut in a closet at its foot, loaded as the program loads a level file. Each iteration is one
+// whole headless 1/60 s frame (physics, navigation, animation, every zombie's update, scans and
+// view cone, the interface). Goals on one core: 60 zombies at most 0.3 ms a frame, 240 at most
+// 1.5 ms. Counters show the crowd really moves: zombies that moved in a frame, agents holding a
+// path, cones rebuilt; the benchmark fails when one of them is zero.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
-#include "engine/anim/AnimationSystem.h"
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/content/Content.h"
-#include "engine/core/Engine.h"
+#include "bench/BenchGame.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/math/Quaternion.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/RenderSystem.h"
-#include "game/humans/HumanScript.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/nav/NavMesh.h"
+#include "game/core/GameManagerScript.h"
 #include "game/zombies/ZombieScript.h"
-#include "game/zombies/ZombieWorld.h"
-#include "tests/support/PrefabCharacters.h"
 
 namespace {
 
-using ash::Vector3;
-using State = game::ZombieScript::State;
+constexpr int kCols = 30, kRows = 64;
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWallLayer = 0;  // the levels' walls
-constexpr int kHumanLayer = 9;
-constexpr int kZombieLayer = 10;
+// Pillars every 8 rows on odd columns and a row of tables keep the cones meeting edges; zombies
+// stand on even columns (clear of the pillars) and prowl: each walks to random points within 5 m.
+std::string HallLevel(int zombies) {
+    std::vector<std::string> map(kRows, std::string(kCols, '.'));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (r == 0 || c == 0 || r == kRows - 1 || c == kCols - 1) map[r][c] = '#';
+    for (int r = 8; r < 58; r += 8)
+        for (int c = 5; c < kCols - 1; c += 6) map[r][c] = '#';
+    for (int c = 9; c <= 19; c += 5) map[28][c] = 't';
+    // The survivor's closet, with the way out in its outer wall: walls all round, so no zombie
+    // sees, hears or reaches the survivor.
+    for (int r = 58; r < kRows - 1; ++r)
+        for (int c = 23; c < kCols - 1; ++c) map[r][c] = (r == 58 || c == 23) ? '#' : '.';
+    map[kRows - 1][25] = map[kRows - 1][26] = 'X';
+    map[60][26] = 'J';
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < zombies; ++i) {
+        int c = 2 + (i % 13) * 2, r = 2 + (i / 13) * 3;
+        list.push_back({{"kind", "Zombie"}, {"at", {c, r}}, {"rotation", 45 * (i % 8)}});
+    }
+    return nlohmann::json{{"level", 1}, {"lightMode", 0}, {"map", map}, {"zombies", list}}.dump();
+}
 
-struct Level {
+void BM_HallFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ashbench::GameRun run;
+    if (!run.StartText(HallLevel(n))) {
+        state.SkipWithError("the hall does not load (see the log)");
+        return;
+    }
+    run.Frames(360);  // a prowl waits 2 to 4 s before it sets off; then everyone is on the way
+    game::GameManagerScript* gm = game::GameManagerScript::instance();
     std::vector<game::ZombieScript*> zombies;
-    std::vector<game::HumanScript*> humans;
-    std::shared_ptr<game::ZombieWorld> world;
-    int frame = 0;
-
-    explicit Level(bool enabledZombies = true) {
-        ash::Engine::Reset();
-        ash::Random::InitState(7);
-        ash::InstallPhysics();
-        ash::InstallNavigation();
-        ash::InstallAnimation();
-        ash::InstallRendering(true);
-        ash::InstallAudio(true);
-        ash::InstallContent();
-        game::InstallZombies();
-        world = std::make_shared<game::ZombieWorld>();
-        world->obstacleVisualMask = 1 << kWallLayer;
-        world->zombieMask = 1 << kZombieLayer;
-        game::ZombieWorld::Install(world);
-
-        auto box = [](Vector3 p, Vector3 s, int layer) {
-            auto* g = ash::GameObject::Create("Wall");
-            g->layer = layer;
-            g->transform()->SetPosition(p);
-            g->AddComponent<ash::BoxCollider>()->SetSize(s);
-        };
-        box({0, -0.5f, 0}, {24, 1, 24}, 0);
-        // Outer walls and two inner walls each way with 2 m doorways: nine 8 × 8 m rooms.
-        for (float s : {-12.0f, 12.0f}) {
-            box({s, 1.25f, 0}, {0.2f, 2.5f, 24}, kWallLayer);
-            box({0, 1.25f, s}, {24, 2.5f, 0.2f}, kWallLayer);
-        }
-        for (float s : {-4.0f, 4.0f})
-            for (float c : {-8.0f, 0.0f, 8.0f}) {
-                box({s, 1.25f, c - 2.5f}, {0.2f, 2.5f, 3.0f}, kWallLayer);
-                box({s, 1.25f, c + 2.5f}, {0.2f, 2.5f, 3.0f}, kWallLayer);
-                box({c - 2.5f, 1.25f, s}, {3.0f, 2.5f, 0.2f}, kWallLayer);
-                box({c + 2.5f, 1.25f, s}, {3.0f, 2.5f, 0.2f}, kWallLayer);
-            }
-        auto* surface = ash::GameObject::Create("NavMeshSurface")->AddComponent<ash::NavMeshSurface>();
-        surface->layerMask = ~(1 << kZombieLayer | 1 << kHumanLayer);
-        surface->ignoredTags = {"door", "human", "humanBody", "zombie", "zombieBody"};
-        surface->fixtureTags = {"furniture", "wall"};
-        surface->BuildNavMesh();
-
-        for (int i = 0; i < 60; ++i) {
-            float x = -10.5f + 3.0f * float(i % 8), z = -10.5f + 3.0f * float(i / 8);
-            zombies.push_back(Zombie({x, 0, z}, 45.0f * float(i % 8), i % 3 == 0, enabledZombies));
-        }
-        for (int i = 0; i < 4; ++i) humans.push_back(Human(i));
-    }
-    ~Level() {
-        game::ZombieWorld::Install(nullptr);
-        ash::Engine::Reset();
-    }
-
-    game::ZombieScript* Zombie(Vector3 at, float yaw, bool patrols, bool enabled) {
-        // The shipped zombie, placed as a level places it.
-        ash::GameObject* g = ashtest::PlaceEntity("Zombie", "Zombie", at, yaw);
-        if (!g) return nullptr;
-        auto* z = g->GetComponent<game::ZombieScript>();
-        if (patrols)
-            for (Vector3 w : {at + Vector3{1.5f, 0, 0}, at + Vector3{1.5f, 0, 1.5f}}) {
-                ash::GameObject* wp = ash::GameObject::Create("Waypoint");
-                wp->transform()->SetPosition(w);
-                z->waypoints.emplace_back(wp);
-            }
-        z->SetEnabled(enabled);
-        world->zombieList.emplace_back(g);
-        return z;
-    }
-
-    game::HumanScript* Human(int i) {
-        ash::GameObject* g = ash::GameObject::Create("Human");
-        g->SetActive(false);
-        g->tag = "human";
-        g->AddComponent<ash::Rigidbody>()->SetKinematic(true);
-        ash::GameObject* mc = ash::GameObject::Create("MainCollider", g->transform());
-        mc->tag = "human";
-        mc->layer = kHumanLayer;
-        auto* cap = mc->AddComponent<ash::CapsuleCollider>();
-        cap->SetRadius(0.3f);
-        cap->SetHeight(1.8f);
-        cap->SetCenter({0, 0.9f, 0});
-        auto* h = g->AddComponent<game::HumanScript>();
-        h->shoeNoise = 1.0f;
-        g->transform()->SetPosition(HumanAt(i, 0.0f));
-        g->SetActive(true);
-        return h;
-    }
-
-    // Each human walks a 3 m circle in its own room at 1.2 m/s.
-    static Vector3 HumanAt(int i, float t) {
-        Vector3 c{i % 2 ? 8.0f : -8.0f, 0, i / 2 ? 8.0f : -8.0f};
-        float a = t * 0.4f + float(i);
-        return c + Vector3{3.0f * std::cos(a), 0, 3.0f * std::sin(a)};
-    }
-
-    // What the rest of the game does between zombie updates: humans walk and step (a footstep
-    // every 0.35 s each), and a held human is let go as if the fight had ended.
-    void MoveWorld() {
-        ++frame;
-        float t = float(frame) * kFrame;
-        for (size_t i = 0; i < humans.size(); ++i) {
-            humans[i]->transform()->SetPosition(HumanAt(int(i), t));
-            if (frame % 21 == int(i) * 5) world->AddNoiseObjectToList(humans[i]->gameObject(), humans[i]->shoeNoise);
-            humans[i]->attacked = false;
-        }
-        for (auto* z : zombies)
-            if (z->state == State::attack) {
-                z->attackTarget = nullptr;
-                z->EnterIdle("released");
-                z->PatrolOrProwl();
-            }
-    }
-};
-
-// All zombie work of one frame, timed by itself: every zombie's update and view cone and the
-// one scan in twelve that falls in each frame (each zombie scans every 0.2 s). After a warm-up
-// the zombies' components are switched off so that the engine frame between does not update them
-// a second time (their routines, the scan loop among them, go on untimed).
-void BM_ZombieWorkPerFrame(benchmark::State& state) {
-    Level level;
-    for (int i = 0; i < 120; ++i) {
-        level.MoveWorld();
-        ash::Engine::Get().Frame(kFrame);
-    }
-    for (auto* z : level.zombies) z->SetEnabled(false);
-    uint64_t rays0 = 0, rebuilt = 0, frames = 0;
-    double tUpdate = 0, tScan = 0, tCone = 0;
-    using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
-    for (auto* z : level.zombies) rays0 += z->viewRaysCast();
+    for (auto& z : gm->zombieList)
+        if (z)
+            if (auto* s = z->GetComponent<game::ZombieScript>()) zombies.push_back(s);
+    std::vector<ash::Vector3> last(zombies.size());
+    for (size_t i = 0; i < zombies.size(); ++i) last[i] = zombies[i]->transform()->position();
+    uint64_t frames = 0, moved = 0, withPath = 0, cones = 0;
     for (auto _ : state) {
+        ash::Engine::Get().Frame(1.0f / 60.0f);
         state.PauseTiming();
-        level.MoveWorld();
-        ash::Engine::Get().Frame(kFrame);
-        state.ResumeTiming();
-        auto t0 = Clock::now();
-        for (auto* z : level.zombies) z->Update();
-        tUpdate += since(t0);
-        t0 = Clock::now();
-        for (size_t i = size_t(level.frame % 12); i < level.zombies.size(); i += 12) {
-            level.zombies[i]->CheckFOV();
-            level.zombies[i]->CheckHearSounds();
-        }
-        tScan += since(t0);
-        t0 = Clock::now();
-        for (auto* z : level.zombies) {
-            z->DrawFieldOfView();
-            rebuilt += z->viewMeshRebuilt() ? 1 : 0;
-        }
-        tCone += since(t0);
         ++frames;
-    }
-    state.counters["update_ms"] = tUpdate / double(frames);
-    state.counters["scan_ms"] = tScan / double(frames);
-    state.counters["cone_ms"] = tCone / double(frames);
-    uint64_t rays = 0;
-    for (auto* z : level.zombies) rays += z->viewRaysCast();
-    state.counters["cone_rays_per_frame"] = double(rays - rays0) / double(frames);
-    state.counters["cones_rebuilt_per_frame"] = double(rebuilt) / double(frames);
-    int moving = 0;
-    for (auto* z : level.zombies) moving += z->state == State::idle || z->state == State::attack ? 0 : 1;
-    state.counters["zombies_on_the_move"] = moving;
-}
-BENCHMARK(BM_ZombieWorkPerFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The view cones alone, every cone rebuilt (as when every zombie walks).
-void BM_ViewConesAllRebuilt(benchmark::State& state) {
-    Level level;
-    for (int i = 0; i < 120; ++i) {
-        level.MoveWorld();
-        ash::Engine::Get().Frame(kFrame);
-    }
-    float nudge = 0.0f;
-    for (auto* z : level.zombies) z->SetEnabled(false);
-    for (auto _ : state) {
-        nudge = nudge > 0.0f ? -1e-4f : 1e-4f;  // a tiny turn of every zombie defeats the reuse
-        for (auto* z : level.zombies) {
-            z->viewMeshFilter->transform()->SetLocalRotation(ash::Quaternion::Euler(0, nudge, 0));
-            z->DrawFieldOfView();
+        for (size_t i = 0; i < zombies.size(); ++i) {
+            ash::Vector3 p = zombies[i]->transform()->position();
+            moved += ash::Vector3::Distance(p, last[i]) > 1e-3f ? 1 : 0;
+            last[i] = p;
+            ash::NavMeshAgent* a = zombies[i]->agent.Get();
+            withPath += a && a->hasPath() ? 1 : 0;
+            cones += zombies[i]->viewMeshRebuilt() ? 1 : 0;
         }
+        state.ResumeTiming();
     }
+    const double f = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["zombies"] = static_cast<double>(zombies.size());
+    state.counters["moving_per_frame"] = static_cast<double>(moved) / f;
+    state.counters["with_path"] = static_cast<double>(withPath) / f;
+    state.counters["cones_rebuilt_per_frame"] = static_cast<double>(cones) / f;
+    // (Judged over a second of frames at least: the first run of a benchmark is one frame long.)
+    if (static_cast<int>(zombies.size()) != n || (frames >= 60 && (moved == 0 || withPath == 0 || cones == 0)))
+        state.SkipWithError(("the crowd does not walk over " + std::to_string(frames) + " frames: " + std::to_string(zombies.size()) + " zombies, " +
+                             std::to_string(moved) + " moves, " + std::to_string(withPath) + " paths, " +
+                             std::to_string(cones) + " cones")
+                                .c_str());
 }
-BENCHMARK(BM_ViewConesAllRebuilt)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HallFrame)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The whole headless level: physics, navigation, animation and every zombie, one 1/60 s frame.
-void BM_HeadlessLevelFrame(benchmark::State& state) {
-    Level level(true);
-    for (int i = 0; i < 120; ++i) {
-        level.MoveWorld();
-        ash::Engine::Get().Frame(kFrame);
+// A shipped level played headless as the program plays it: how many times faster than real time.
+void BM_HeadlessShippedLevel(benchmark::State& state) {
+    ashbench::GameRun run;
+    if (!run.Start(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the level does not load (see the log)");
+        return;
     }
-    double seconds = 0.0;
+    run.Frames(60);
     uint64_t frames = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        level.MoveWorld();
-        ash::Engine::Get().Frame(kFrame);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ash::Engine::Get().Frame(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["times_real_time"] = double(frames) * double(kFrame) / seconds;
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HeadlessLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeadlessShippedLevel)->Arg(6)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

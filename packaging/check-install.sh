@@ -36,7 +36,7 @@ done < "$scratch/flags"
 
 # The launcher's command as the desktop runs it: on the PATH, from the home folder, no hints.
 (cd "$scratch/home" && env -u ASHFALLOW_CONTENT HOME="$scratch/home" PATH="$prefix/bin:$PATH" \
-   $command --headless --seconds 2 --level 1 --seed 1 --data-dir "$scratch/data") > "$scratch/out" \
+   $command --offline --headless --seconds 2 --level 1 --seed 1 --data-dir "$scratch/data") > "$scratch/out" \
   || fail "the installed game failed: $(cat "$scratch/out")"
 grep -q '^summary level=1 ' "$scratch/out" || fail "no summary line: $(cat "$scratch/out")"
 grep -qF "Content read from $prefix/share/ashfallow" "$scratch/data/ashfallow.log" \

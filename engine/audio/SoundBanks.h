@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,11 +17,18 @@ namespace ash {
 // indices of the rest do not move.
 class SoundBanks {
 public:
-    // The banks of content/sounds/, built the first time they are asked for (in parallel).
+    // The banks of content/sounds/, built the first time they are asked for: read from the sound
+    // cache of Application::cachePath() when it holds these recipes, else synthesised (in parallel)
+    // and the cache written for the next start.
     static const SoundBanks& Default();
 
-    // Synthesises every *.json of `folder`; false when the folder cannot be read.
-    bool LoadFolder(const std::string& folder);
+    // Synthesises every *.json of `folder`; false when the folder cannot be read. With `cacheDir`
+    // the clips come from a cache file there that was made from exactly these recipes by this
+    // build of the program; a missing, stale or damaged file is (re)written after synthesis, and
+    // one that cannot be written costs a log line and a synthesis at every start.
+    bool LoadFolder(const std::string& folder, const std::string& cacheDir = {});
+    // Where LoadFolder keeps the cache of `folder`'s recipes in `cacheDir` (tests damage it).
+    static std::string CacheFile(const std::string& folder, const std::string& cacheDir);
     // Adds the banks of one file; false (with `error`, also logged) when the file is refused.
     bool LoadFile(const std::string& path, std::string& error);
     // Adds the banks of parsed JSON text; `label` names it in log lines.
@@ -40,6 +48,8 @@ private:
     struct Job;
     bool Add(const std::string& text, const std::string& label, std::string& error, std::vector<Job>& jobs);
     static void Run(std::vector<Job>& jobs);
+    static bool ReadCache(const std::string& path, uint64_t key, std::vector<Job>& jobs, std::string& why);
+    static bool WriteCache(const std::string& path, uint64_t key, const std::vector<Job>& jobs, std::string& why);
 
     std::map<std::string, std::vector<AudioClipPtr>, std::less<>> banks_;
 };

@@ -16,7 +16,7 @@ namespace ash {
 namespace {
 
 struct Paths {
-    std::string data, config, state;
+    std::string data, config, state, cache;
     bool quit = false;
     std::function<bool(const std::string&)> opener;
     std::function<bool(bool)> fullscreenSetter;
@@ -87,10 +87,12 @@ bool Application::InitPaths(const std::string& dataDir) {
         p.data = p.config = p.state = ec ? dataDir : abs.lexically_normal().string();
         while (p.data.size() > 1 && p.data.back() == '/') p.data.pop_back();
         p.config = p.state = p.data;
+        p.cache = p.data + "/cache";
     } else {
         p.data = XdgDir("XDG_DATA_HOME", ".local/share");
         p.config = XdgDir("XDG_CONFIG_HOME", ".config");
         p.state = XdgDir("XDG_STATE_HOME", ".local/state");
+        p.cache = XdgDir("XDG_CACHE_HOME", ".cache");
     }
     // Every folder is tried, whichever fails first.
     const bool data = MakeDir(p.data), config = MakeDir(p.config), state = MakeDir(p.state);
@@ -100,6 +102,7 @@ bool Application::InitPaths(const std::string& dataDir) {
 const std::string& Application::persistentDataPath() { return P().data; }
 const std::string& Application::configPath() { return P().config; }
 const std::string& Application::statePath() { return P().state; }
+const std::string& Application::cachePath() { return P().cache; }
 
 void Application::Quit() { P().quit = true; }
 bool Application::quitRequested() { return P().quit; }

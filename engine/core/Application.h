@@ -15,6 +15,9 @@ public:
     static const std::string& persistentDataPath();  // save file, cloud folder
     static const std::string& configPath();          // preference store, overrides of settings
     static const std::string& statePath();           // log
+    // Files the program can make again (the synthesised sounds): $XDG_CACHE_HOME/ashfallow, else
+    // ~/.cache/ashfallow, or dataDir/cache. Made by whoever writes there; empty before InitPaths.
+    static const std::string& cachePath();
     // The player's pictures folder (screenshots), as xdg-user-dir PICTURES finds it:
     // $XDG_PICTURES_DIR when set, else XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else
     // ~/Pictures. Not created here.

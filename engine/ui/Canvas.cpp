@@ -10,6 +10,20 @@ namespace ash {
 
 ASH_DEFINE_COMPONENT(Canvas)
 
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+Canvas::Canvas(const Canvas& other) : Component(other), renderMode(other.renderMode), sortingOrder(other.sortingOrder) {
+    Registry().push_back(this);
+}
+Canvas::~Canvas() { std::erase(Registry(), this); }
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
 void Canvas::Reflect(TypeInfo& t) {
     TypeBuilder<Canvas>(t).Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
 
@@ -11,6 +13,14 @@ namespace ash {
 class Canvas final : public Component {
     ASH_COMPONENT(Canvas)
 public:
+    Canvas();
+    Canvas(const Canvas& other);
+    ~Canvas() override;
+    Canvas& operator=(const Canvas&) = delete;
+    // Every canvas that exists, in no particular order (whether live is the caller's question): the
+    // interface finds its canvases here each frame rather than walking every object of the scene.
+    static const std::vector<Canvas*>& All();
+
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;  // both cover the window
     int sortingOrder = 0;

@@ -180,12 +180,34 @@ const std::vector<OverlayQuad>& EventSystem::BuildFrame() {
     quads_.clear();
     drawn_.clear();
     models_.clear();
-    std::vector<Canvas*> canvases;
+    // The live canvases of the loaded scenes in the order a walk of the scenes would meet them
+    // (scene, root, then sibling path: parents first); ties of sortingOrder keep that order.
     Engine& e = Engine::Get();
-    for (int h : e.LoadedSceneHandles())
-        for (GameObject* root : e.RootsOf(h))
-            for (Canvas* c : root->GetComponentsInChildren<Canvas>())
-                if (c->enabled() && Canvas::Of(*c->transform()) == c) canvases.push_back(c);
+    const std::vector<int> handles = e.LoadedSceneHandles();
+    std::vector<std::pair<std::vector<int>, Canvas*>> placed;
+    for (Canvas* c : Canvas::All()) {
+        GameObject* g = c->gameObject();
+        if (!g || !g->activeInHierarchy() || !c->enabled() || g->GetComponent<Canvas>() != c) continue;
+        std::vector<int> key;
+        Transform* t = c->transform();
+        for (; t->parent(); t = t->parent()) key.push_back(t->GetSiblingIndex());
+        bool inScene = false;
+        for (size_t h = 0; h < handles.size() && !inScene; ++h) {
+            const std::vector<GameObject*>& roots = e.RootsOf(handles[h]);
+            auto it = std::find(roots.begin(), roots.end(), t->gameObject());
+            if (it == roots.end()) continue;
+            key.push_back(static_cast<int>(it - roots.begin()));
+            key.push_back(static_cast<int>(h));
+            inScene = true;
+        }
+        if (!inScene) continue;
+        std::reverse(key.begin(), key.end());
+        placed.emplace_back(std::move(key), c);
+    }
+    std::sort(placed.begin(), placed.end());
+    std::vector<Canvas*> canvases;
+    for (auto& [key, c] : placed)
+        if (Canvas::Of(*c->transform()) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Frame out{quads_, drawn_, models_};
     for (Canvas* c : canvases) Walk(c->transform(), c->rect(), c->toScreen(), 1.0f, true, Clip{}, out);

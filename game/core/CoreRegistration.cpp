@@ -4,7 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/Advertising.h"
+#include "game/ads/AdsInitializer.h"
+#include "game/ads/AdvertCard.h"
 #include "game/ads/InterstitialAdsManager.h"
+#include "game/ads/RewardedAdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/CameraConstantWidth.h"
@@ -33,6 +37,12 @@ void RegisterCoreComponents() {
     ash::TypeOf<GameMenuHandler>();
     ash::TypeOf<LocalizedText>();
     ash::TypeOf<InterstitialAdsManager>();
+    ash::TypeOf<AdsInitializer>();
+    ash::TypeOf<RewardedAdsManager>();
+    ash::TypeOf<AdvertCard>();
+    // The local advertising facility starts afresh with each run and shows our own cards.
+    ash::InstallAdvertising();
+    AdvertCard::Install();
     ash::TypeOf<SaveFailedNotice>();
     SaveFailedNotice::Install();
     // The levels' prefabs name the people's, zombies' and world objects' types too.

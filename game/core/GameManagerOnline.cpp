@@ -1,5 +1,5 @@
-// The game manager's calls into online services: no country answer leaves the advert reward
-// multiplier at 1; the cloud save is fetched and offered, and uploaded, through the game services.
+// The game manager's calls into the cloud: the cloud save is fetched and offered, and uploaded,
+// through the game services.
 #include "engine/core/Coroutine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -11,8 +11,6 @@
 #include "game/ui/Localization.h"
 
 namespace game {
-
-ash::Routine GameManagerScript::DetectCountry() { co_return; }
 
 void GameManagerScript::RetrieveSaveFromGoogle() {
     // Until the cloud answers, the menu says it is looking and offers nothing to take.

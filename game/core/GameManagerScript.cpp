@@ -15,6 +15,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
+#include "game/ads/AdClock.h"
 #include "game/ads/InterstitialAdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
@@ -103,16 +104,6 @@ ash::GameObject* LightSourceAt(const HumanScript& h, int num) {
         return nullptr;
     }
     return h.lightSourceObjs[static_cast<size_t>(num)].Get();
-}
-
-// Ticks of 100 ns from 1 January 0001 to 1 January 1970.
-constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
-constexpr int64_t kTicksMask = 0x3FFFFFFFFFFFFFFFLL;  // the top two bits hold the date-time kind
-constexpr int64_t kTicksPerHour = 36000000000LL;
-
-int64_t NowTicks() {
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::microseconds>(since).count() * 10;
 }
 
 void SetText(ash::GameObject* g, const std::string& text) {

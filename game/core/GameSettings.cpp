@@ -48,7 +48,8 @@ const std::string* TextIn(const nlohmann::json& j, std::string_view section, std
 
 }  // namespace
 
-std::string GameSettings::Text(std::string_view section, std::string_view key) {
+namespace {
+Loaded& Settings() {
     if (!Cache()) {
         Loaded l;
         l.built = ReadObject(ash::ContentPath("settings.json"), true);
@@ -56,6 +57,25 @@ std::string GameSettings::Text(std::string_view section, std::string_view key) {
             l.local = ReadObject(ash::Application::configPath() + "/settings.json", false);
         Cache() = std::move(l);
     }
+    return *Cache();
+}
+
+const nlohmann::json* NumberIn(const nlohmann::json& j, std::string_view section, std::string_view key) {
+    auto s = j.find(std::string(section));
+    if (s == j.end() || !s->is_object()) return nullptr;
+    auto v = s->find(std::string(key));
+    return v != s->end() && v->is_number() ? &*v : nullptr;
+}
+}  // namespace
+
+double GameSettings::Number(std::string_view section, std::string_view key, double fallback) {
+    if (const auto* v = NumberIn(Settings().local, section, key)) return v->get<double>();
+    if (const auto* v = NumberIn(Settings().built, section, key)) return v->get<double>();
+    return fallback;
+}
+
+std::string GameSettings::Text(std::string_view section, std::string_view key) {
+    Settings();
     if (const std::string* v = TextIn(Cache()->local, section, key)) return *v;
     if (const std::string* v = TextIn(Cache()->built, section, key)) return *v;
     std::string name = std::string(section) + "." + std::string(key);

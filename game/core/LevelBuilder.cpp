@@ -105,41 +105,6 @@ void SetPose(json& node, const Vector3& position, const Vector3& euler, const Ve
     if (scale) node["transform"]["scale"] = Vec(*scale);
 }
 
-struct Region {
-    char ch;
-    int c0, r0, c1, r1;  // inclusive cell bounds
-};
-
-// Connected groups of cells with the same character (doors, exits, elevators, furniture).
-std::vector<Region> Regions(const LevelData& level, bool (*wanted)(CellKind)) {
-    std::vector<Region> out;
-    std::vector<uint8_t> seen(static_cast<size_t>(level.width() * level.height()), 0);
-    for (int r = 0; r < level.height(); ++r)
-        for (int c = 0; c < level.width(); ++c) {
-            char ch = level.At(c, r);
-            if (seen[static_cast<size_t>(r * level.width() + c)] || !wanted(level.Cell(c, r).kind)) continue;
-            Region reg{ch, c, r, c, r};
-            std::vector<std::pair<int, int>> stack{{c, r}};
-            seen[static_cast<size_t>(r * level.width() + c)] = 1;
-            while (!stack.empty()) {
-                auto [x, y] = stack.back();
-                stack.pop_back();
-                reg.c0 = std::min(reg.c0, x), reg.c1 = std::max(reg.c1, x);
-                reg.r0 = std::min(reg.r0, y), reg.r1 = std::max(reg.r1, y);
-                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                for (auto& o : d) {
-                    int nx = x + o[0], ny = y + o[1];
-                    if (nx < 0 || ny < 0 || nx >= level.width() || ny >= level.height()) continue;
-                    if (seen[static_cast<size_t>(ny * level.width() + nx)] || level.At(nx, ny) != ch) continue;
-                    seen[static_cast<size_t>(ny * level.width() + nx)] = 1;
-                    stack.emplace_back(nx, ny);
-                }
-            }
-            out.push_back(reg);
-        }
-    return out;
-}
-
 // Objects one level may build, kit roots (the canvas alone is some 350) and prefab instances
 // included: our levels build well under a thousand. A level file can name prefabs inside prefabs
 // in its entities and story objects, so this is what bounds its cost, not the file's size.
@@ -152,7 +117,16 @@ bool IsFurniture(CellKind k) { return k == CellKind::kFurniture; }
 bool Inside(const LevelData& level, int c, int r) {
     if (c < 0 || r < 0 || c >= level.width() || r >= level.height()) return false;
     CellKind k = level.Cell(c, r).kind;
-    return k != CellKind::kWall && k != CellKind::kExit;
+    return k != CellKind::kWall && k != CellKind::kExit && k != CellKind::kSwitch;
+}
+
+// A light switch's turn about y: its front (-z, the side the plate is on) faces the first
+// neighbouring cell people stand on, the near one (towards the camera) tried first.
+float SwitchYaw(const LevelData& level, int c, int r) {
+    if (Inside(level, c, r + 1)) return 0.0f;
+    if (Inside(level, c - 1, r)) return 90.0f;
+    if (Inside(level, c + 1, r)) return -90.0f;
+    return 180.0f;
 }
 
 // The exit door's turn about y: its forward (+z) points out of the level, away from the room the
@@ -388,6 +362,19 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
             else put(e.kind == CellKind::kExit ? "exit" : "elevators", "Enviroment", std::move(node));
         }
     }
+
+    // Light switches: a piece of wall each with the switch on its face towards the floor. It starts
+    // off on a dark level and on anywhere else.
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c) {
+            const LegendEntry& e = level.Cell(c, r);
+            if (e.kind != CellKind::kSwitch) continue;
+            json node;
+            if (!instance(e.prefab, "", json(), level.CellWhere(c, r), node)) return false;
+            SetPose(node, CellToWorld(level, kit, Vector2{float(c), float(r)}), Vector3{0.0f, SwitchYaw(level, c, r), 0.0f});
+            Bind(node, "LightSwitcherScript.lightOn", level.lightMode != 1);
+            put("switches", "Enviroment", std::move(node));
+        }
 
     // Furniture: one piece per group of cells, standing in the middle of the group at its own size
     // (the map's cells are the footprint it blocks).

@@ -1,5 +1,6 @@
 #include "game/core/LevelCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -17,12 +18,59 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // Side of a walk-grid sub-cell, metres: fine enough that a 1 m doorway stays open for a 0.3 m agent.
 constexpr float kSubCell = 0.1f;
 
-bool Blocks(CellKind k) { return k == CellKind::kWall || k == CellKind::kFurniture; }
+bool Blocks(CellKind k) { return k == CellKind::kWall || k == CellKind::kFurniture || k == CellKind::kSwitch; }
 
 std::string Metres(float m) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f m", m);
     return buf;
+}
+
+}  // namespace
+
+std::vector<Region> Regions(const LevelData& level, bool (*wanted)(CellKind)) {
+    std::vector<Region> out;
+    std::vector<uint8_t> seen(static_cast<size_t>(level.width() * level.height()), 0);
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c) {
+            char ch = level.At(c, r);
+            if (seen[static_cast<size_t>(r * level.width() + c)] || !wanted(level.Cell(c, r).kind)) continue;
+            Region reg{ch, c, r, c, r};
+            std::vector<std::pair<int, int>> stack{{c, r}};
+            seen[static_cast<size_t>(r * level.width() + c)] = 1;
+            while (!stack.empty()) {
+                auto [x, y] = stack.back();
+                stack.pop_back();
+                reg.c0 = std::min(reg.c0, x), reg.c1 = std::max(reg.c1, x);
+                reg.r0 = std::min(reg.r0, y), reg.r1 = std::max(reg.r1, y);
+                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (auto& o : d) {
+                    int nx = x + o[0], ny = y + o[1];
+                    if (nx < 0 || ny < 0 || nx >= level.width() || ny >= level.height()) continue;
+                    if (seen[static_cast<size_t>(ny * level.width() + nx)] || level.At(nx, ny) != ch) continue;
+                    seen[static_cast<size_t>(ny * level.width() + nx)] = 1;
+                    stack.emplace_back(nx, ny);
+                }
+            }
+            out.push_back(reg);
+        }
+    return out;
+}
+
+bool IsElevatorBlock(const Region& r) {
+    return r.c1 - r.c0 + 1 == ElevatorLayout::kAcross && r.r1 - r.r0 + 1 == ElevatorLayout::kDeep;
+}
+
+namespace {
+
+bool IsElevator(CellKind k) { return k == CellKind::kElevator; }
+
+// A walk-grid sub-cell's centre in metres from an elevator block's centre (x right, z away from
+// the camera).
+void FromBlockCentre(const WalkGrid& g, const Region& b, float cellSize, int x, int y, float& bx, float& bz) {
+    const float q = cellSize / static_cast<float>(g.sub);
+    bx = (static_cast<float>(x) + 0.5f) * q - (static_cast<float>(b.c0 + b.c1 + 1) * 0.5f) * cellSize;
+    bz = (static_cast<float>(b.r0 + b.r1 + 1) * 0.5f) * cellSize - (static_cast<float>(y) + 0.5f) * q;
 }
 
 }  // namespace
@@ -109,6 +157,15 @@ WalkGrid BuildWalkGrid(const LevelData& level, const LevelKit& kit) {
                 for (int y = 0; y < g.sub; ++y)
                     for (int x = 0; x < g.sub; ++x)
                         blocked[static_cast<size_t>((r * g.sub + y) * g.width + c * g.sub + x)] = 1;
+    // Elevators: the shaft walls round the cabin block the way; the doors open for the survivor.
+    for (const Region& b : Regions(level, IsElevator))
+        for (int y = b.r0 * g.sub; y < (b.r1 + 1) * g.sub; ++y)
+            for (int x = b.c0 * g.sub; x < (b.c1 + 1) * g.sub; ++x) {
+                float bx = 0.0f, bz = 0.0f;
+                FromBlockCentre(g, b, kit.cellSize, x, y, bx, bz);
+                if (!IsElevatorBlock(b) || !ElevatorLayout::Walkable(bx, bz))
+                    blocked[static_cast<size_t>(y * g.width + x)] = 1;
+            }
 
     // Sub-cell offsets whose square comes nearer than the agent radius to a sub-cell's centre.
     int reach = static_cast<int>(std::ceil(kit.agentRadius / q + 0.5f));
@@ -215,13 +272,17 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
         for (int c = 0; c < level.width(); ++c) {
             CellKind k = level.Cell(c, r).kind;
             if (k == CellKind::kSurvivor) ++survivors;
-            // Only the exit door ends a level: no elevator takes the survivors to the next one yet,
-            // so a level whose one way out is an elevator could not be won.
             if (k == CellKind::kExit) exits.emplace_back(c, r);
         }
+    const std::vector<Region> elevators = Regions(level, IsElevator);
+    for (const Region& b : elevators)
+        if (!IsElevatorBlock(b))
+            add(level.CellWhere(b.c0, b.r0), "an elevator is drawn " + std::to_string(ElevatorLayout::kAcross) +
+                                                 " cells across and " + std::to_string(ElevatorLayout::kDeep) +
+                                                 " deep, its doors on the near row");
     if (start.col < 0) add("map", "no survivor starts on the map");
     if (level.twoPlayers && survivors < 2) add("map", "a two-survivor level needs two survivor starts");
-    if (exits.empty()) add("map", "no way out: the map has no exit door (an elevator does not end a level)");
+    if (exits.empty() && elevators.empty()) add("map", "no way out: the map has no exit door and no elevator");
 
     LevelCameraPose cam = FrameLevel(level, kit);
     if (!cam.fits)
@@ -276,12 +337,33 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
                 if (g.Walkable(x, y) && seen[static_cast<size_t>(y * g.width + x)]) return true;
         return false;
     };
-    bool out = exits.empty();
+    bool out = exits.empty() && elevators.empty();
     for (auto [c, r] : exits)
         if (reached(float(c * g.sub), float(r * g.sub), float((c + 1) * g.sub - 1), float((r + 1) * g.sub - 1))) out = true;
-    if (!out)
-        add(level.CellWhere(exits.front().first, exits.front().second),
+    // An elevator takes the survivors away only from its inside area, behind its doors.
+    for (const Region& b : elevators) {
+        if (!IsElevatorBlock(b)) continue;
+        for (int y = b.r0 * g.sub; y < (b.r1 + 1) * g.sub && !out; ++y)
+            for (int x = b.c0 * g.sub; x < (b.c1 + 1) * g.sub; ++x) {
+                float bx = 0.0f, bz = 0.0f;
+                FromBlockCentre(g, b, kit.cellSize, x, y, bx, bz);
+                if (ElevatorLayout::kInside.Holds(bx, bz) && g.Walkable(x, y) && seen[static_cast<size_t>(y * g.width + x)]) {
+                    out = true;
+                    break;
+                }
+            }
+    }
+    if (!out) {
+        const bool door = !exits.empty();
+        add(door ? level.CellWhere(exits.front().first, exits.front().second)
+                 : level.CellWhere(elevators.front().c0, elevators.front().r0),
             "the way out cannot be reached from " + start.name + "'s start");
+    }
+    for (int r = 0; r < level.height(); ++r)
+        for (int c = 0; c < level.width(); ++c)
+            if (level.Cell(c, r).kind == CellKind::kSwitch &&
+                !reached(float(c * g.sub), float(r * g.sub), float((c + 1) * g.sub - 1), float((r + 1) * g.sub - 1)))
+                add(level.CellWhere(c, r), "the light switch cannot be reached from " + start.name + "'s start");
     for (const auto& ent : level.entities) {
         if (ent.list != "pickups" || ent.kind != kit.keyPrefab) continue;
         float x = (ent.cell.x + 0.5f) * g.sub - 0.5f, y = (ent.cell.y + 0.5f) * g.sub - 0.5f;

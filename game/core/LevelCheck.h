@@ -15,6 +15,33 @@ class PrefabLibrary;
 namespace game {
 
 
+// A connected group of map cells with the same character (a door, the exit, an elevator, a piece
+// of furniture) and the rectangle around it.
+struct Region {
+    char ch;
+    int c0, r0, c1, r1;  // inclusive cell bounds
+};
+std::vector<Region> Regions(const LevelData& level, bool (*wanted)(CellKind));
+
+// An elevator is a block of cells drawn kAcross wide and kDeep deep with its doors on the near
+// row (towards the camera), in front of a floor where its call area is. The rectangles are in
+// metres from the block's centre (x right, z away from the camera) and follow the Elevator
+// prefab: the cabin and the doorway are walkable, the shaft walls round them are not, and the
+// inside area is where a survivor starts the ride.
+struct ElevatorLayout {
+    static constexpr int kAcross = 7;
+    static constexpr int kDeep = 4;
+    struct Rect {
+        float x0, z0, x1, z1;
+        bool Holds(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+    };
+    static constexpr Rect kCabin{-0.95f, -0.94f, 1.0f, 0.85f};
+    static constexpr Rect kDoorway{-0.76f, -1.0f, 0.82f, -0.94f};
+    static constexpr Rect kInside{-0.95f, 0.0f, 1.0f, 0.8f};
+    static bool Walkable(float x, float z) { return kCabin.Holds(x, z) || kDoorway.Holds(x, z); }
+};
+bool IsElevatorBlock(const Region& r);
+
 // Where the fixed portrait camera stands to frame a whole map.
 struct LevelCameraPose {
     ash::Vector3 position;

@@ -26,7 +26,8 @@ bool KindFromName(const std::string& s, CellKind& k) {
     static const std::map<std::string, CellKind> kinds = {
         {"floor", CellKind::kFloor},         {"wall", CellKind::kWall},       {"door", CellKind::kDoor},
         {"exit", CellKind::kExit},           {"elevator", CellKind::kElevator}, {"furniture", CellKind::kFurniture},
-        {"survivor", CellKind::kSurvivor},   {"mark", CellKind::kMark}};
+        {"survivor", CellKind::kSurvivor},   {"mark", CellKind::kMark},
+        {"switch", CellKind::kSwitch}};
     auto it = kinds.find(s);
     if (it == kinds.end()) return false;
     k = it->second;
@@ -47,7 +48,7 @@ bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char
         LegendEntry entry;
         if (!KindFromName(e["kind"].get<std::string>(), entry.kind))
             return Fail(err, file, where, "unknown kind \"" + e["kind"].get<std::string>() +
-                                              "\" (floor, wall, door, exit, elevator, furniture, survivor, mark)");
+                                              "\" (floor, wall, door, exit, elevator, furniture, survivor, mark, switch)");
         for (auto f = e.begin(); f != e.end(); ++f) {
             const std::string& k = f.key();
             const auto& v = f.value();

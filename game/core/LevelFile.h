@@ -17,10 +17,11 @@ enum class CellKind {
     kWall,       // solid wall, full height
     kDoor,       // a door leaf in a wall opening (passable; locked ones need the key)
     kExit,       // the level's exit door
-    kElevator,   // an elevator cabin that leads to the next level
+    kElevator,   // an elevator block: its cabin leads to the next level
     kFurniture,  // a movable obstacle
     kSurvivor,   // floor with a survivor's start
     kMark,       // floor with a named point that entities and the story can refer to
+    kSwitch,     // a stretch of wall with the level's light switch on its face towards the floor
 };
 
 struct LegendEntry {

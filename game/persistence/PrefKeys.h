@@ -53,6 +53,7 @@ inline constexpr IntKey desktopFullscreen{"desktop.fullscreen", 0};         // 1
 inline constexpr FloatKey desktopMasterVolume{"desktop.masterVolume", 1.0f};  // scales every sound, 0..1
 inline constexpr IntKey desktopPauseOnFocusLoss{"desktop.pauseOnFocusLoss", 1};  // 1: the pause menu opens when the window loses focus
 inline constexpr IntKey desktopLargeText{"desktop.largeText", 0};           // 1: interface texts drawn 1.5 times larger
+inline constexpr IntKey onlineFeatures{"desktop.onlineFeatures", 1};  // 0: no request leaves the machine
 // The interface language ("English" ... "German"); kept by the localization.
 inline constexpr StringKey language{"language", "English"};
 

@@ -82,7 +82,10 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("ShopMenuCloseButton", &GameMenuHandler::ShopMenuCloseButton)
         .Event("ProductName", &GameMenuHandler::ProductName)
         .Event("NotEnoughCoinsMenuCloseButton", &GameMenuHandler::NotEnoughCoinsMenuCloseButton)
-        .Event("BuyMoneyMenuCloseButton", &GameMenuHandler::BuyMoneyMenuCloseButton);
+        .Event("BuyMoneyMenuCloseButton", &GameMenuHandler::BuyMoneyMenuCloseButton)
+        .Event("ShowRewardedVideoButton", &GameMenuHandler::ShowRewardedVideoButton)
+        .Event("FacebookButton", &GameMenuHandler::FacebookButton)
+        .Event("OnlineFeaturesToggle", &GameMenuHandler::OnlineFeaturesToggle);
     // Calls that take a number: "Canvas/GameMenuHandler:BuyButtons:400", "...:LanguageButtons:6".
     auto withInt = [](const char* name, void (GameMenuHandler::*op)(int)) {
         return [name, op](ash::Component& c, const std::string& arg) {

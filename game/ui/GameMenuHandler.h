@@ -116,6 +116,14 @@ public:
     void NotEnoughCoinsMenuCloseButton();
     void GetMoreButton(bool disableBuyButtons);
     void BuyMoneyMenuCloseButton();
+    // ---- the get-more-coins menu (GameMenuCoins.cpp)
+    // Probes a public page (2 s); an empty answer shows "UI/NoInternet", else the social-page reward.
+    ash::Routine CheckInternetConnection();
+    void ShowRewardedVideoButton();
+    void FacebookButton();
+    void AddCoins(int _coins);
+    // The pause menu's online-features switch (stored at once).
+    void OnlineFeaturesToggle();
     void ProtectionText(ash::Text* protectionText, float protection, float maxProtection);
     void EquipmentSprite(ash::Image* menuImage, const std::string& equipmentName);
     void SetAvailability();

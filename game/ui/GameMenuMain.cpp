@@ -144,6 +144,7 @@ void GameMenuHandler::LoadPreferences() {
     if (auto* t = ToggleAt(kFullscreenToggle)) t->SetIsOnWithoutNotify(ash::Application::fullscreen());
     if (auto* t = ToggleAt(kFocusToggle)) t->SetIsOnWithoutNotify(PrefKeys::desktopPauseOnFocusLoss.Get() == 1);
     if (auto* t = ToggleAt(kLargeTextToggle)) t->SetIsOnWithoutNotify(PrefKeys::desktopLargeText.Get() == 1);
+    if (auto* t = ToggleAt("More/OnlineFeatures/Toggle")) t->SetIsOnWithoutNotify(PrefKeys::onlineFeatures.Get() != 0);
 }
 
 void GameMenuHandler::SavePreferences() {

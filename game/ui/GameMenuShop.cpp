@@ -423,34 +423,6 @@ void GameMenuHandler::NotEnoughCoinsMenuCloseButton() {
     SetAvailability();
 }
 
-// The get-more-coins menu is reached from the shop and from the not-enough-coins menu. Until its
-// rewards are offered here it says that none can be had now, as it does without a connection.
-void GameMenuHandler::GetMoreButton(bool disableBuyButtons) {
-    AssetsHolder* ah = Assets();
-    GameManagerScript* gm = Manager();
-    if (!ah || !gm) return;
-    if (disableBuyButtons) {
-        buyButtonsInShop.clear();
-        if (ash::GameObject* shop = ah->shopMenuObj.Get())
-            for (ash::Button* b : shop->GetComponentsInChildren<ash::Button>()) buyButtonsInShop.emplace_back(b);
-        SetBuyButtonsStatus(false);
-    } else {
-        Show(ah->notEnoughCoinsMenu.Get(), false);
-    }
-    buyMoneyMenuStartCoins = gm->coins;
-    Show(ah->coinsForFBLikeObj.Get(), false);
-    if (ah->watchAdsButton) ah->watchAdsButton->interactable = false;
-    SetText(ah->coinsResultText.Get(), Txt("UI/NoInternet"));
-    Show(ah->buyMoneyMenuObj.Get(), true);
-}
-
-void GameMenuHandler::BuyMoneyMenuCloseButton() {
-    AssetsHolder* ah = Assets();
-    if (ah) Show(ah->buyMoneyMenuObj.Get(), false);
-    SetBuyButtonsStatus(true);
-    SetAvailability();
-}
-
 void GameMenuHandler::GeneratePickUpObj(const std::string& objName) {
     GameManagerScript* gm = Manager();
     AssetsHolder* ah = Assets();

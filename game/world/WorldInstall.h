@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Registers the door, furniture, rebuild and roof components so content can name them.
+// Registers the door, elevator, light switch, furniture, rebuild and roof components so content can name them.
 void InstallWorld();
 
 }  // namespace game

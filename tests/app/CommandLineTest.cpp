@@ -72,7 +72,7 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(ASHFALLOW_EXE) + " " + args + " 2>&1";
+    std::string cmd = std::string(ASHFALLOW_EXE) + " --offline " + args + " 2>&1";  // tests never reach outside
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

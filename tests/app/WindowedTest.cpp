@@ -33,7 +33,7 @@ RunResult Windowed(const std::string& env, const std::string& args) {
     // A sanitizer build's leak check cannot name what the system's GL driver leaves when the
     // closing window unloads it (the module is gone by then), so windowed runs skip it; the same
     // game code is leak-checked in the headless runs.
-    FILE* p = popen(("ASAN_OPTIONS=detect_leaks=0 " + env + " " ASHFALLOW_EXE " " + args + " 2>&1").c_str(), "r");
+    FILE* p = popen(("ASAN_OPTIONS=detect_leaks=0 " + env + " " ASHFALLOW_EXE " --offline " + args + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 512> buf{};
     while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();

@@ -35,6 +35,7 @@ constexpr const char* kKit = R"({
     "L": {"kind": "door", "prefab": "Door", "locked": true, "strength": 7},
     "X": {"kind": "exit", "prefab": "Door"},
     "V": {"kind": "elevator", "prefab": "Lift"},
+    "W": {"kind": "switch", "prefab": "Wall"},
     "t": {"kind": "furniture", "prefab": "Table"},
     "J": {"kind": "survivor", "prefab": "Human", "name": "PlayerJason"},
     "E": {"kind": "survivor", "prefab": "Human", "name": "PlayerEmily"}
@@ -343,18 +344,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"file_too_large", With("comment", std::string(2 << 20, 'x')), "", "too large"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(LevelTest, LockedDoorsCountAsPassableButAnElevatorIsNoWayOut) {
-    // A locked door gives way to a zombie or the key; no elevator takes the survivors on yet, so a
-    // level it passes must be won through an exit door.
+// Ways out and switches: a locked door gives way (the survivor carries the key); an elevator is a
+// way out only through its doorway into its inside area, and only drawn as a whole block.
+struct WayOut {
+    const char* label;
+    const char* map;
+    const char* problem;  // empty: the level is fine
+};
+
+class LevelWayOut : public LevelTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(LevelWayOut, IsCheckedFromTheSurvivorsStart) {
     game::LevelData level;
     ash::ContentError err;
-    ASSERT_TRUE(Parse(R"({"map": ["#XX#", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
-    EXPECT_TRUE(game::CheckLevel(level, kit, &ash::Content::Get().prefabs()).empty());
-    ASSERT_TRUE(Parse(R"({"map": ["####", "#VV#", "#..#", "#LL#", "#J.#", "####"]})", level, err)) << err.Line();
+    ASSERT_TRUE(Parse(std::string(R"({"map": )") + GetParam().map + "}", level, err)) << err.Line();
     auto errors = game::CheckLevel(level, kit, &ash::Content::Get().prefabs());
+    const std::string problem = GetParam().problem;
+    if (problem.empty()) {
+        for (const auto& e : errors) ADD_FAILURE() << e.Line();
+        return;
+    }
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].Line().find("no way out"), std::string::npos) << errors[0].Line();
+    EXPECT_NE(errors[0].Line().find(problem), std::string::npos) << errors[0].Line();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, LevelWayOut,
+    ::testing::Values(
+        WayOut{"exit_behind_a_locked_door", R"(["#XX#", "#..#", "#LL#", "#J.#", "####"])", ""},
+        WayOut{"no_exit_no_elevator", R"(["####", "#..#", "#LL#", "#J.#", "####"])", "no way out"},
+        WayOut{"elevator_over_a_floor", R"(["#########", "#VVVVVVV#", "#VVVVVVV#", "#VVVVVVV#", "#VVVVVVV#", "#.......#", "#...J...#", "#########"])", ""},
+        WayOut{"elevator_doors_onto_a_wall", R"(["#########", "#VVVVVVV#", "#VVVVVVV#", "#VVVVVVV#", "#VVVVVVV#", "#########", "#...J...#", "#.......#", "#########"])", "cannot be reached"},
+        WayOut{"elevator_behind_its_back", R"(["#########", "#...J...#", "#.......#", "#VVVVVVV#", "#VVVVVVV#", "#VVVVVVV#", "#VVVVVVV#", "#########"])", "cannot be reached"},
+        WayOut{"elevator_too_small", R"(["#XX#", "#..#", "#J.#", "#VV#", "####"])", "7 cells across and 4 deep"},
+        WayOut{"switch_in_reach", R"(["#XX#", "W..#", "#J.#", "####"])", ""},
+        WayOut{"switch_walled_off", R"(["#XX##", "#..#W", "#J.##", "#####"])", "light switch cannot be reached"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 

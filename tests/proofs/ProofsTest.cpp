@@ -45,7 +45,7 @@ GameRun Game(const std::string& args) {
     static int counter = 0;
     std::string dir = ::testing::TempDir() + "ashfallow-proof-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     std::filesystem::create_directories(dir);
-    std::string cmd = std::string(ASHFALLOW_EXE) + " --headless --data-dir " + dir + " " + args + " 2>&1";
+    std::string cmd = std::string(ASHFALLOW_EXE) + " --offline --headless --data-dir " + dir + " " + args + " 2>&1";
     GameRun r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -118,12 +118,41 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelProof, ::testing::ValuesIn(Proofs()), [](c
     return name;
 });
 
-// The player is no cheat: where no one could win, it loses or gives up.
-TEST(Autoplay, LosesOrIsStuckBeforeAZombieInTheOnlyDoorway) {
+// The player is no cheat: where no one could win, it loses or gives up, and the level checker
+// calls the level unproven and tells the designer, seed by seed, what stopped it and how far it got.
+TEST(Autoplay, AZombieInTheOnlyDoorwayLeavesTheLevelUnprovenWithTheReason) {
     GameRun r = Game("--autoplay --seed 1 --level-file " + (kSource / "tests/levels/unbeatable.json").string());
     EXPECT_EQ(r.status, 0) << r.out;
     std::string verdict = Field(r.out, "autoplay");
     EXPECT_TRUE(verdict == "lost" || verdict == "stuck") << r.out;
+
+    std::string out;
+    std::string cmd = std::string(ASHFALLOW_LEVELCHECK) + " --autoplay " + (kSource / "tests/levels/unbeatable.json").string() + " 2>&1";
+    int status = -1;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        int st = pclose(p);
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("not proven"), std::string::npos) << out;
+    // Three seeds lost settle it: no more are played.
+    EXPECT_NE(out.find("seed 3:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("seed 4:"), std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("seed 1: autoplay: (lost|stuck) after [0-9.]+ s: (caught by a zombie|stuck at a door|"
+                                                  "waited|timed out|no )")))
+        << out;
+    EXPECT_NE(out.find("got as far as: PlayerJason on its way to the key"), std::string::npos) << out;
+}
+
+// Two survivors: the stick goes to the one nearer the key by a tap on her, she opens the exit,
+// and the other one, handed the stick by the game, follows her out.
+TEST(Autoplay, BringsBothSurvivorsOut) {
+    GameRun r = Game("--autoplay --seed 1 --verbose --level-file " + (kSource / "tests/levels/twosurvivors.json").string());
+    EXPECT_EQ(Field(r.out, "autoplay"), "won") << r.out;
+    EXPECT_NE(r.out.find("taps PlayerEmily"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("steers PlayerJason"), std::string::npos) << r.out;
 }
 
 // A recorded automatic run is an input timeline that replays the same run: same end, same time.

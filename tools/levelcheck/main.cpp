@@ -2,8 +2,9 @@
 // legend and references, the way out and the key reachable from the survivor's start, the fit to
 // the portrait camera, and that the level builds (every prefab, component type and field value it
 // names exists and fits). One line per fault; exit status 1 when any level has one.
-// With --autoplay it then plays each named level with the automatic player for the proof's seeds
-// and prints the report of every run; exit status 1 unless it won enough of them.
+// With --autoplay it then plays each named level with the automatic player for the proof's seeds,
+// until enough are won or too many lost to settle it, and prints the report of every run (what
+// stopped a lost one and how far it got); exit status 1 unless it won enough of them.
 //
 //   levelcheck [--kit FILE] [--prefabs DIR] [--autoplay] [LEVEL.json ...]
 
@@ -31,16 +32,21 @@ namespace {
 // The automatic proof of one level: the proof's seeds, a report per run, won or not.
 bool Prove(const std::string& file) {
     std::string dir = (std::filesystem::temp_directory_path() / ("levelcheck-autoplay-" + std::to_string(getpid()))).string();
-    int wins = 0;
+    int wins = 0, played = 0;
+    const int seeds = static_cast<int>(std::size(autoplay::kProofSeeds));
     for (unsigned seed : autoplay::kProofSeeds) {
         autoplay::Report r = autoplay::PlayOnce(file, seed, dir);
         std::printf("%s seed %u: %s", file.c_str(), seed, r.Text().c_str());
+        std::fflush(stdout);
+        ++played;
         if (r.verdict == "won") ++wins;
+        // Played no further than settles it.
+        if (wins >= autoplay::kProofWins || wins + seeds - played < autoplay::kProofWins) break;
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     bool proven = wins >= autoplay::kProofWins;
-    std::printf("%s: the automatic player won %d of %zu seeds: %s\n", file.c_str(), wins, std::size(autoplay::kProofSeeds),
+    std::printf("%s: the automatic player won %d of %d seeds played: %s\n", file.c_str(), wins, played,
                 proven ? "proven" : "not proven");
     return proven;
 }

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
                 case game::CellKind::kExit: col = Rgb{40, 170, 70}; break;
                 case game::CellKind::kElevator: col = Rgb{40, 150, 160}; break;
                 case game::CellKind::kFurniture: col = Rgb{190, 150, 100}; break;
+                case game::CellKind::kSwitch: col = Rgb{240, 200, 40}; break;
                 default: break;
             }
             img.Rect(x0, y0, x0 + cellPx, y0 + cellPx, col);

@@ -91,6 +91,15 @@ const std::vector<Route>& Routes() {
               {0, 1, 0, 4.5f}, {-1, 0, 0, 3.0f}, {7.0f, 5.2f}, {0, 1, 0, 1.8f}, {1, 0, 0, 5.5f}, {9.0f, 6.7f},
               {0, 1, 0, 1.6f}, {1, 0, 0, 3.0f}, {0, -1, 0, 1.0f}, {8.0f, 10.1f}, {0, 1, 0, 2.5f},
               {-1, 0.3f, 0, 5.0f}}},
+        {33, {{2.0f, 1.6f}, {0, 1, 0, 2.5f},
+              // through the start room's left door and the west room to the lobby door, onto the
+              // elevator's call mat, a wait while the doors slide open, and into the cabin
+              {3.0f, 4.4f}, {3.0f, 4.8f}, {3.3f, 6.0f}, {2.3f, 6.05f, 2.6f}, {2.3f, 7.9f}}},
+        {36, {{8.0f, 0.8f},
+              // along the near wall to the key, up to the switch and into it, a wait while the
+              // doorway's zombie walks back to its beat, through the doorway and up to the exit
+              {1.75f, 0.9f}, {1.75f, 1.75f}, {1.2f, 4.75f}, {-1, 0, 0, 1.0f}, {1.5f, 4.75f, 9.0f}, {4.0f, 5.4f},
+              {5.5f, 5.5f}, {5.5f, 7.3f}, {9.5f, 7.9f}, {10.0f, 8.3f}, {0, 1, 0, 4.0f}}},
     };
     return routes;
 }
@@ -179,7 +188,7 @@ TEST_P(WalkingWin, DISABLED_RecordsTheWalkingRun) {
     std::ofstream(TimelineFile(level)) << out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WalkingWin, ::testing::Values(1, 2, 3, 6, 11, 12, 17));
+INSTANTIATE_TEST_SUITE_P(Levels, WalkingWin, ::testing::Values(1, 2, 3, 6, 11, 12, 17, 33, 36));
 
 struct Replay {
     int level;
@@ -226,7 +235,7 @@ TEST_P(KeptTimeline, WinsTheLevelByWalking) {
 
 std::vector<Replay> AllReplays() {
     std::vector<Replay> all;
-    for (int level : {1, 2, 3, 6, 11, 12, 17})
+    for (int level : {1, 2, 3, 6, 11, 12, 17, 33, 36})
         for (unsigned seed = 1; seed <= 5; ++seed) all.push_back({level, seed});
     return all;
 }
