@@ -21,6 +21,7 @@ struct State {
     Vector2 stickAxes;
     Vector2 padStick;
     int width = 540, height = 960;
+    std::string text, pendingText;
 };
 
 State& S() {
@@ -102,6 +103,8 @@ int Input::screenHeight() { return S().height; }
 
 void Input::BeginFrame() {
     State& s = S();
+    s.text = std::move(s.pendingText);
+    s.pendingText.clear();
     s.down.clear();
     s.up.clear();
     for (const auto& k : s.pendingDown) {
@@ -149,5 +152,14 @@ void Input::BeginFrame() {
 }
 
 void Input::Reset() { S() = State{}; }
+
+void Input::TextEvent(const std::string& utf8) {
+    // A paste of a whole page is not typing; a field needs a few hundred characters at most.
+    constexpr size_t kMaxTextPerFrame = 4096;
+    State& s = S();
+    if (s.pendingText.size() + utf8.size() <= kMaxTextPerFrame) s.pendingText += utf8;
+}
+
+const std::string& Input::inputString() { return S().text; }
 
 }  // namespace ash

@@ -52,6 +52,8 @@ public:
     // The left stick of the connected gamepads, −1..1 with y up, its dead zone already taken out
     // (zero when none is connected or the stick rests).
     static Vector2 padStick();
+    // The text typed (or pasted) this frame, UTF-8.
+    static const std::string& inputString();
 
     // --- feeding (platform layer) ---
     static void KeyEvent(const std::string& key, bool down);
@@ -60,6 +62,7 @@ public:
     static void TouchEvent(int fingerId, TouchPhase phase, Vector2 position);
     static void SetStickOverride(bool active, Vector2 axes = {});
     static void SetPadStick(Vector2 axes);
+    static void TextEvent(const std::string& utf8);
     // Sees every event fed above, whoever feeds it (the window, a replay, the automatic player);
     // an empty function stops watching.
     static void SetFeedObserver(std::function<void(const InputFeedEvent&)> observer);

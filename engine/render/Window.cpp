@@ -160,9 +160,16 @@ bool Window::PumpEvents() {
                     if (!e.key.repeat) Application::SetFullscreen(!Application::fullscreen());
                     break;  // the game does not see the key
                 }
+                if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+                    if (char* clip = SDL_GetClipboardText()) {
+                        Input::TextEvent(clip);
+                        SDL_free(clip);
+                    }
+                }
                 if (!e.key.repeat) Input::KeyEvent(KeyName(k), true);
                 break;
             }
+            case SDL_TEXTINPUT: Input::TextEvent(e.text.text); break;
             case SDL_KEYUP: Input::KeyEvent(KeyName(e.key.keysym.sym), false); break;
             case SDL_MOUSEMOTION: Input::PointerMoved(pixel(e.motion.x, e.motion.y)); break;
             case SDL_MOUSEBUTTONDOWN:

@@ -136,6 +136,8 @@ public:
     ash::Routine DetectCountry();
     void RetrieveSaveFromGoogle();
     void WriteSaveToGoogle();
+    // The answer of the cloud read: the record offered on the cloud-save menu, or "UI/SomethingWrong".
+    void OfferCloudSave(int status, const std::optional<std::string>& bytes);
     void OnAuthenticated(bool success);
 
     void Awake() override;

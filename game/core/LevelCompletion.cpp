@@ -23,6 +23,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
+#include "game/persistence/GoogleSaveScript.h"
 #include "game/core/NoisePropagation.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
@@ -406,6 +407,12 @@ public:
             return;
         }
         FightRecord::AddKill(score);
+    }
+    bool SignedIn() const override { return GoogleSaveScript::IsAuthenticated(); }
+    bool ReportAchievement(const std::string& id) override {
+        if (!GoogleSaveScript::IsAuthenticated()) return false;
+        GoogleSaveScript::ReportProgress(id, 100.0);
+        return true;
     }
     void OpenLostMenu() override {
         FightRecord::OpenLostMenu();

@@ -47,16 +47,16 @@ bool WriteAll(int fd, std::string_view data) {
 // Creates the temporary file `path` for writing. It must be new: whatever stands there (a file
 // left by a crash, or a link planted to make the game overwrite another file) is removed, never
 // followed, and a second find is refused.
-int CreateTemporary(const std::string& path) {
+int CreateTemporary(const std::string& path, mode_t mode) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, 0644);
+    int fd = ::open(path.c_str(), flags, mode);
+    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, mode);
     return fd;
 }
 
 // Writes `data` to the new temporary file `path` and flushes it to disk.
-bool WriteDurably(const std::string& path, std::string_view data, std::string& error) {
-    int fd = CreateTemporary(path);
+bool WriteDurably(const std::string& path, std::string_view data, std::string& error, mode_t mode = 0644) {
+    int fd = CreateTemporary(path, mode);
     if (fd < 0) {
         error = Errno("cannot create " + path);
         return false;
@@ -222,6 +222,21 @@ bool FileSave::WriteToFile(const std::string& filePath, std::string_view toSave)
         error = Errno("cannot replace " + filePath);
         ::unlink(tmp.c_str());
         ash::Debug::Log(std::string(kSaveError) + error);
+        return false;
+    }
+    SyncFolder(FolderOf(filePath));
+    return true;
+}
+
+bool FileSave::WriteFileAtomically(const std::string& filePath, std::string_view data, unsigned mode, std::string& error) {
+    std::string tmp = filePath + ".tmp";
+    if (!WriteDurably(tmp, data, error, static_cast<mode_t>(mode))) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), filePath.c_str()) != 0) {
+        error = Errno("cannot replace " + filePath);
+        ::unlink(tmp.c_str());
         return false;
     }
     SyncFolder(FolderOf(filePath));

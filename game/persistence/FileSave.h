@@ -38,6 +38,9 @@ public:
     // Moves a file aside as "<path>.unreadable-<UTC time>" so a later write cannot destroy it.
     // Returns the new path, or empty (with a log line) when it could not be moved.
     static std::string KeepAside(const std::string& filePath);
+    // Writes `data` as the whole file, atomically as above but without a backup, the file made
+    // with permission bits `mode` (0600 for a file only its owner may read). False with `error`.
+    static bool WriteFileAtomically(const std::string& filePath, std::string_view data, unsigned mode, std::string& error);
 };
 
 }  // namespace game::SaveSystem

@@ -21,6 +21,7 @@
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
 #include "engine/ui/Image.h"
+#include "game/persistence/GoogleSaveScript.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/ui/DesktopControls.h"
 #include "game/ui/Localization.h"
@@ -56,6 +57,14 @@ void GameMenuHandler::Reflect(ash::TypeInfo& t) {
         .Event("GoogleButton", &GameMenuHandler::GoogleButton)
         .Event("ShowAchievementsButton", &GameMenuHandler::ShowAchievementsButton)
         .Event("ShowLBButton", &GameMenuHandler::ShowLBButton)
+        .Event("GoogleSaveMenuOkButton", &GameMenuHandler::GoogleSaveMenuOkButton)
+        .Event("GoogleSaveMenuCancelButton", &GameMenuHandler::GoogleSaveMenuCancelButton)
+        .Event("CloudAccountButton", &GameMenuHandler::CloudAccountButton)
+        .Event("CloudSignInButton", &GameMenuHandler::CloudSignInButton)
+        .Event("CloudSignOutButton", &GameMenuHandler::CloudSignOutButton)
+        .Event("CloudMenuCloseButton", &GameMenuHandler::CloudMenuCloseButton)
+        .Event("CloudFieldButton", &GameMenuHandler::CloudFieldButton)
+        .Event("GameServicesScreenCloseButton", &GameMenuHandler::GameServicesScreenCloseButton)
         .Event("QuillmarkButton", &GameMenuHandler::QuillmarkButton)
         .Event("PebbletonButton", &GameMenuHandler::PebbletonButton)
         .Event("ExitGameButton", &GameMenuHandler::ExitGameButton)
@@ -180,6 +189,14 @@ void GameMenuHandler::Start() {
     WireToggle("Canvas/NoRunToggle", call(&GameMenuHandler::NoRunToggle));
     WireMenus();
     ApplyDesktopSettings();
+    // The game services' panels wait beside the screen in the canvas, like the other menus.
+    for (const char* services : {"CloudMenu", "AchievementsMenu", "LeaderboardMenu"})
+        if (ash::Transform* t = transform()->root()->Find(services)) AssetsHolder::SetMenuPos(t->gameObject());
+    // The game services' screens are this level's own.
+    GoogleSaveScript::SetScreenOpener([](bool achievements) {
+        GameManagerScript* gm = GameManagerScript::instance();
+        if (GameMenuHandler* gmh = gm ? gm->GMH.Get() : nullptr) gmh->OpenGameServicesScreen(achievements);
+    });
 }
 
 void GameMenuHandler::WireMenus() {
@@ -274,13 +291,19 @@ ash::Routine GameMenuHandler::FadeoutBeforeLoadscene(std::string type) {
     // Level n is scene n: a level opened directly (a new game started further on) restarts and
     // leads on from the level being played, not from the record's.
     const int playing = ash::SceneManager::GetActiveScene().buildIndex;
-    if (playing >= 1 && playing != gm->level) gm->level = playing;
+    // A cloud record just taken opens its own level.
+    const bool cloudRecord = type == "restart" && gm->googleSave && gm->googleSave->level == gm->level;
+    if (playing >= 1 && playing != gm->level && !cloudRecord) gm->level = playing;
+    gm->googleSave.reset();
     bool saved = true;
     if (type == "nextLevel") {
         gm->level += 1;
         gm->score += scoreToAdd;
         gm->zombiesKilled += zombiesKilledToAdd;
-        if (karmaToAdd > 0) gm->score += karmaToAdd * 1000;
+        if (karmaToAdd > 0) {
+            gm->score += karmaToAdd * 1000;
+            GoogleSaveScript::IncrementAchievement("achievement_irreproachable", karmaToAdd);
+        }
         scoreToAdd = zombiesKilledToAdd = karmaToAdd = 0;
         if (!gm->twoPlayers) {
             PlayerScript* ps = gm->ControlledPlayer();

@@ -191,6 +191,24 @@ public:
     // Ends the level: fade, freeze the world, book the earnings and save ("nextLevel"), load.
     ash::Routine FadeoutBeforeLoadscene(std::string type);
 
+    // The cloud-save menu: take the cloud's record and restart with it, or go back to play.
+    void GoogleSaveMenuOkButton();
+    void GoogleSaveMenuCancelButton();
+    // The cloud account panel ("Canvas/CloudMenu"), opened from the pause menu: the share's address,
+    // the user name and the app password typed in, signing in and out.
+    void CloudAccountButton();
+    void CloudSignInButton();
+    void CloudSignOutButton();
+    void CloudMenuCloseButton();
+    // Puts the typing into field "Server", "User" or "Password".
+    void CloudFieldButton(const std::string& field);
+    // The game's achievements ("Canvas/AchievementsMenu") and leaderboard ("Canvas/LeaderboardMenu")
+    // screens, filled from the achievement book when they open.
+    void OpenGameServicesScreen(bool achievements);
+    void GameServicesScreenCloseButton();
+    // The typing of the account panel's focused field; true while a field takes the keys.
+    bool CloudTyping();
+
     void Awake() override;
     void Start() override;
     // Each bullet counter's dark backing shows while the counter shows a number.
@@ -233,6 +251,12 @@ private:
     // panel number `shown` stays open.
     ash::Routine HungerRefreshRoutine(ash::Ref<ZombieScript> zombie, int shown);
     int infoPanelShown_ = 0;  // counts panel closings, so each opening has its own refresh
+
+    void ShowCloudFields();
+    void CloudStatus(const std::string& key);
+    std::string cloudServer_, cloudUser_, cloudPassword_;  // the panel's fields; the password is never shown
+    std::string cloudField_;                               // the field taking the keys, "" for none
+    ash::Ref<ash::GameObject> screenReturn_;               // the menu to show again when it closes
 
     bool leaving_ = false;     // a scene load is on its way; further presses do nothing
     bool poppingUp_ = false;   // the weapon pop-up is sliding out

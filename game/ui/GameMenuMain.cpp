@@ -67,6 +67,9 @@ constexpr const char* kMorePage = "More";
 constexpr const char* kFullscreenToggle = "More/Fullscreen/Toggle";
 constexpr const char* kFocusToggle = "More/PauseOnFocusLoss/Toggle";
 constexpr const char* kLargeTextToggle = "More/LargeText/Toggle";
+// The cloud account button's widths in canvas units: the whole services row, or an icon.
+constexpr float kAccountRowWidth = 860.0f;
+constexpr float kAccountIconWidth = 120.0f;
 
 }  // namespace
 
@@ -78,14 +81,26 @@ void GameMenuHandler::MainMenuOpenButton() {
     if (!gm || !ah || !ah->mainMenuObj) return;
     gm->disableInput = true;
     if (gm->weaponButtonsAppeared) WeaponButtonsHide();
-    // The game-services buttons show only for a signed-in player. There is no cloud read to wait
-    // for while none answers, so the cloud button stays hidden.
+    // The game-services buttons show only for a signed-in player: the cloud button when the cloud
+    // holds a save, the other two once the cloud has answered.
     Show(ah->googleButtonObj.Get(), false);
     Show(ah->showAchievementsButtonObj.Get(), false);
     Show(ah->showLBButtonObj.Get(), false);
-    if (GoogleSaveScript::IsAuthenticated()) {
-        Show(ah->showAchievementsButtonObj.Get(), true);
-        Show(ah->showLBButtonObj.Get(), true);
+    // The account button fills the row for a player who is not signed in, and steps aside to an
+    // icon in front of the other three for one who is.
+    const bool signedIn = GoogleSaveScript::IsAuthenticated();
+    if (ash::GameObject* account = InMenu("CloudAccountButton")) {
+        if (auto* rt = Part<ash::RectTransform>(account)) rt->sizeDelta.x = signedIn ? kAccountIconWidth : kAccountRowWidth;
+        if (auto* label = Part<ash::Text>(Child(account, "Text"))) label->text = signedIn ? "\xE2\x98\x81" : Txt("UI/CloudAccount");
+    }
+    if (signedIn) {
+        ash::Ref<AssetsHolder> holder(ah);
+        GoogleSaveScript::ReadSaveData(GoogleSaveScript::DEFAULT_SAVE_NAME, [holder](int status, std::optional<std::string> bytes) {
+            if (!holder) return;
+            if (status == GoogleSaveScript::kSuccess && bytes && !bytes->empty()) Show(holder->googleButtonObj.Get(), true);
+            Show(holder->showAchievementsButtonObj.Get(), true);
+            Show(holder->showLBButtonObj.Get(), true);
+        });
     }
     LoadPreferences();
     Show(InMenu(kMorePage), false);
@@ -391,6 +406,8 @@ bool GameMenuHandler::AnyMenuOpen() const {
     for (const auto* m : {&ah->mainMenuObj, &ah->equipmentMenuObj, &ah->shopMenuObj, &ah->restartMenuObj, &ah->lostMenuObj,
                           &ah->winMenuObj, &ah->googleSaveMenuObj})
         if (Shown(m->Get())) return true;
+    for (const char* services : {"CloudMenu", "AchievementsMenu", "LeaderboardMenu"})
+        if (Shown(Child(transform()->root()->gameObject(), services))) return true;
     return false;
 }
 
@@ -403,6 +420,8 @@ void GameMenuHandler::OnApplicationPause(bool pause) {
 }
 
 void GameMenuHandler::Update() {
+    // A field of the cloud account panel takes the keys while it is being typed in.
+    if (CloudTyping()) return;
     // The desktop's keys (the keys menu, the pause key, the gamepad) come first.
     auto* desktop = GetComponent<DesktopControls>();
     const bool menuOpen = AnyMenuOpen() || infoMenuActive;
@@ -421,6 +440,10 @@ void GameMenuHandler::Update() {
     if (Shown(ah->equipmentMenuObj.Get())) return EquipmentMenuCloseButton();
     if (Shown(InMenu(kMorePage))) return MoreSettingsBackButton();
     if (Shown(ah->mainMenuObj.Get())) return MainMenuCloseButton();
+    if (Shown(Child(transform()->root()->gameObject(), "AchievementsMenu")) ||
+        Shown(Child(transform()->root()->gameObject(), "LeaderboardMenu")))
+        return GameServicesScreenCloseButton();
+    if (Shown(ah->googleSaveMenuObj.Get())) return GoogleSaveMenuCancelButton();
     if (AnyMenuOpen() || infoMenuActive) return;
     auto* b = Part<ash::Selectable>(ah->mainMenuButton.Get());
     if (b && b->IsInteractable()) MainMenuOpenButton();
