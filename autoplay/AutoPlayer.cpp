@@ -510,6 +510,37 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     } else if (sight.exitShown) {
         goal = sight.exitPosition - sight.exitForward * 0.5f;
         goalName = firstOut_.empty() ? "the exit" : "the exit, the second one out";
+    } else if (!sight.elevators.empty()) {
+        // The ride down: stand on the call mat until the doors have slid apart, walk in to the
+        // back of the cabin and stand still there while the doors close behind.
+        const SeenElevator* lift = &sight.elevators.front();
+        for (const SeenElevator& e : sight.elevators)
+            if ((Flat(e.callMat) - Flat(me->position)).magnitude() < (Flat(lift->callMat) - Flat(me->position)).magnitude()) lift = &e;
+        const float toCabin = (Flat(lift->cabinBack) - Flat(me->position)).magnitude();
+        const Vector3 fromMat = me->position - lift->callMat;
+        const bool inCabin = fromMat.x * lift->forward.x + fromMat.z * lift->forward.z > 1.0f && toCabin < 1.2f;
+        if (lift->doorsOpen || inCabin) {
+            callSince_ = -1;
+            if (toCabin < 0.2f) {
+                stick({0, 0});
+                return out;
+            }
+            goal = lift->cabinBack;
+            goalName = "the elevator's cabin";
+        } else {
+            goal = lift->callMat;
+            goalName = "the elevator's call mat";
+            const float toMat = (Flat(lift->callMat) - Flat(me->position)).magnitude();
+            if (toMat < 0.25f || (callSince_ >= 0 && gameSeconds - callSince_ < kCallWait)) {
+                // On the mat: the doors take 2 s to slide apart. Shut again before it got in (they
+                // close by themselves after 5 s), it steps off and on again to call once more.
+                if (callSince_ < 0) callSince_ = gameSeconds;
+                stick({0, 0});
+                return out;
+            }
+            if (callSince_ >= 0 && gameSeconds - callSince_ < kCallWait + 1.5) goal = lift->callMat - lift->forward * 1.2f;
+            else callSince_ = -1;
+        }
     } else {
         GiveUp("neither a key nor an exit in sight");
         return out;

@@ -111,6 +111,10 @@ private:
     std::string firstOut_;   // the one who went out first
     double outSince_ = -1;   // the steered one went out of sight at
     double noWaySince_ = -1; // no way to the goal found since
+    // Elevators: standing on the call mat since (game seconds); how long it waits there for the
+    // doors before it steps off and calls again.
+    double callSince_ = -1;
+    static constexpr double kCallWait = 4.0;
     // Pickups taken on the way.
     std::vector<ash::Vector2> letBe_;  // where one was taken or given up on
     ash::Vector2 asideAt_{1e9f, 1e9f};

@@ -78,6 +78,26 @@ bool DoorLeaf(GameObject* door, SeenDoor& out) {
     return true;
 }
 
+// An elevator: its mat, its cabin floor and its two leaves as they are drawn now.
+bool Elevator(ash::Transform* root, SeenElevator& out) {
+    ash::Transform* lift = root->Find("Lift");
+    if (!lift) return false;
+    ash::Transform* mat = lift->Find("CallMat");
+    ash::Transform* floor = lift->Find("Floor");
+    ash::Transform* left = lift->Find("ElevatorDoorL");
+    ash::Transform* right = lift->Find("ElevatorDoorR");
+    if (!mat || !floor || !left || !right) return false;
+    out.callMat = mat->position();
+    out.forward = Flat(lift->forward());
+    // Half way from the floor's middle to its back wall: inside the ride's area, clear of the leaves.
+    out.cabinBack = floor->position() + out.forward * (floor->localScale().z * 0.25f);
+    // Shut, the leaves stand 0.82 m apart centre to centre; open, 2.38 m.
+    Vector3 gap = right->position() - left->position();
+    gap.y = 0;
+    out.doorsOpen = gap.magnitude() > 2.25f;
+    return true;
+}
+
 // What closes a panel that covers the play field: its close, skip or OK button.
 void PanelButtons(GameObject* canvas, std::vector<std::string>& out) {
     static const char* const kPanels[] = {"DialogMenu", "HelpMenu", "InfoMenuHuman", "InfoMenuZombie", "InfoMenuObject"};
@@ -165,6 +185,11 @@ Sight Look() {
                 s.exitForward = Flat(t->forward());
                 ash::Transform* leaf = t->Find("model");
                 s.exitOpen = leaf && !leaf->gameObject()->activeInHierarchy();
+                continue;
+            }
+            if (g->name.rfind("Elevator", 0) == 0) {
+                SeenElevator e;
+                if (Elevator(t, e)) s.elevators.push_back(e);
                 continue;
             }
             static const char* const kPickups[] = {"Key", "Coin", "Cola", "Trashcan", "Wrench", "Crowbar", "BaseballBat",

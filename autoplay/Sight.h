@@ -39,6 +39,15 @@ struct SeenDoor {
     bool locked = false;                // the padlock sign shows
 };
 
+// An elevator as drawn: the call mat before its doors, the cabin's floor behind them and how far
+// its two sliding leaves stand apart.
+struct SeenElevator {
+    ash::Vector3 callMat;     // the middle of the mat that calls the cabin
+    ash::Vector3 cabinBack;   // a spot on the cabin's floor well inside, off the doorway
+    ash::Vector3 forward;     // flat, from the doors into the cabin
+    bool doorsOpen = false;   // the leaves stand fully apart
+};
+
 struct Sight {
     std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen (not yet out)
     std::vector<SeenFigure> zombies;    // every zombie figure, standing or lying
@@ -47,6 +56,7 @@ struct Sight {
     bool exitShown = false;
     ash::Vector3 exitPosition, exitForward;  // the exit door; its front faces away from its room
     bool exitOpen = false;                   // its leaf is gone: the open doorway is drawn
+    std::vector<SeenElevator> elevators;     // a ride down is a way out too
 
     bool ringShown = false;    // the ring that marks the survivor just given the controls
     ash::Vector3 ringPosition;
