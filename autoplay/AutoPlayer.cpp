@@ -507,6 +507,22 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (key != sight.pickups.end()) {
         goal = key->position;
         goalName = "the key";
+    } else if (sight.exitShown && !sight.exitOpen && !keyTaken_ && firstOut_.empty() && gameSeconds < kKeyWait) {
+        // The exit opens only to the key, and none is in sight yet (someone may still drop it):
+        // keep off every cone and away from the zombies, and watch for it to appear.
+        Danger(sight, me->position);
+        Vector3 to = ToWorld(Retreat(NearestWalkable(ToCell(me->position)), sight)) - me->position;
+        to.y = 0;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const SeenFigure& z : sight.zombies)
+            if (z.standing) nearest = std::min(nearest, (Flat(z.position) - Flat(me->position)).magnitude());
+        if (goalName_ != "a safe spot, waiting for the key") {
+            goalName_ = "a safe spot, waiting for the key";
+            Log(gameSeconds, "waits for a key to appear");
+        }
+        bestProgressAt_ = gameSeconds;
+        stick(to.magnitude() > 0.15f ? Stick({to.x, to.z}, nearest < 1.6f) : Vector2{0, 0});
+        return out;
     } else if (sight.exitShown) {
         goal = sight.exitPosition - sight.exitForward * 0.5f;
         goalName = firstOut_.empty() ? "the exit" : "the exit, the second one out";

@@ -115,6 +115,9 @@ private:
     // doors before it steps off and calls again.
     double callSince_ = -1;
     static constexpr double kCallWait = 4.0;
+    // Longest it waits, in game seconds from the start, for a key to appear before it tries the
+    // exit anyway.
+    static constexpr double kKeyWait = 120.0;
     // Pickups taken on the way.
     std::vector<ash::Vector2> letBe_;  // where one was taken or given up on
     ash::Vector2 asideAt_{1e9f, 1e9f};
