@@ -504,6 +504,8 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     Vector3 goal;
     std::string goalName;
     auto key = std::find_if(sight.pickups.begin(), sight.pickups.end(), [](const SeenPickup& p) { return p.name == "Key"; });
+    // It made for the key and the key is gone: it lies in the survivor's hand.
+    if (key == sight.pickups.end() && goalName_.rfind("the key", 0) == 0) keyTaken_ = true;
     if (key != sight.pickups.end()) {
         goal = key->position;
         goalName = "the key";
