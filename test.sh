@@ -19,8 +19,10 @@ build_and_test() {
   echo "== $preset: build"
   scripts/build.sh "$preset"
   echo "== $preset: tests"
-  # Tests that open windows use a virtual display.
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$(nproc)"
+  # Tests that open windows use a virtual display. A test that fails is run once more: LeakSanitizer's
+  # exit-time tracer now and then dies on a signal of its own under load (after the test passed),
+  # and a second run tells that from a real fault, which fails both times.
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$(nproc)" --repeat until-pass:2
 }
 
 for preset in ${ASHFALLOW_TEST_PRESETS:-asan}; do

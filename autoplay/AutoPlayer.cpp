@@ -438,6 +438,9 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
             if (outSince_ < 0) outSince_ = gameSeconds;
             if (gameSeconds - outSince_ < 5.0) return out;
         }
+        // A story may take the survivor off the screen as the level starts, a few frames before
+        // it hides the controls for its scene.
+        if (gameSeconds < 3.0) return out;
         for (const SeenFigure& f : sight.survivors)
             if (!f.standing) return Lose(f.name + ", left behind, was caught by a zombie"), out;
         Lose(steered_ + " is no longer on screen");

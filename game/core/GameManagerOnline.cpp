@@ -55,7 +55,10 @@ void GameManagerScript::OfferCloudSave(int status, const std::optional<std::stri
 }
 
 void GameManagerScript::WriteSaveToGoogle() {
-    if (!GoogleSaveScript::IsAuthenticated()) return;
+    if (!GoogleSaveScript::IsAuthenticated()) {
+        ash::Debug::Log("cloud save: not signed in, nothing uploaded");
+        return;
+    }
     std::optional<std::string> text = SaveSystem::FileSave(SaveSystem::FileFormat::Xml).ReadFromFile(store_.FilePath());
     if (text && !text->empty()) GoogleSaveScript::WriteSaveData(*text);
 }

@@ -29,6 +29,7 @@ ash::GameObject* DropKey(const ash::Vector3& point) {
     host.PlaySound("UISounds", 4, 1.0f);
     ash::GameObject* env = ash::GameObject::Find("Enviroment");
     ash::GameObject* key = ash::Instantiate(*tmpl, env ? env->transform() : nullptr);
+    key->name = "Key";  // the level's key, found at "Enviroment/Key" as a placed one is
     key->transform()->SetPosition({point.x, 0.5f, point.z});
     key->transform()->SetRotation(ash::Quaternion::identity());
     key->SetActive(true);

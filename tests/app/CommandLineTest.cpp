@@ -107,10 +107,10 @@ TEST(Executable, UnknownLanguageExitsWithStatusTwoAndTheUsage) {
     EXPECT_NE(bad.out.find("usage:"), std::string::npos) << bad.out;
 }
 
-// Writes `dir`/win-next.json: the automatic player's win of level 3, recorded, then a press of the
+// Writes `dir`/win-next.json: the automatic player's win of level 6, recorded, then a press of the
 // win menu's next-level button 3 s after the win.
 void RecordWinThenNextLevel(const std::string& dir) {
-    RunResult played = RunGame("--level 3 --headless --autoplay --seed 1 --data-dir " + dir + "/played --record " + dir + "/win.json");
+    RunResult played = RunGame("--level 6 --headless --autoplay --seed 1 --data-dir " + dir + "/played --record " + dir + "/win.json");
     ASSERT_NE(played.out.find("autoplay=won"), std::string::npos) << played.out;
     std::ifstream in(dir + "/win.json");
     ASSERT_TRUE(in);
@@ -126,8 +126,8 @@ void RecordWinThenNextLevel(const std::string& dir) {
     std::ofstream(dir + "/win-next.json") << events;
 }
 
-// The real program from level 3 to the next one: the recorded win replayed with the win menu's
-// button pressed while game time stands still; level 4 has no file yet, so the run ends on its
+// The real program from level 6 to the next one: the recorded win replayed with the win menu's
+// button pressed while game time stands still; level 7 has no file yet, so the run ends on its
 // panel.
 TEST(Executable, RecordedAutomaticWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
@@ -136,14 +136,14 @@ TEST(Executable, RecordedAutomaticWinPressesNextLevelAndLandsOnTheNotBuiltLevel)
     RecordWinThenNextLevel(dir);
     if (HasFatalFailure()) return;
 
-    RunResult run = RunGame("--level 3 --headless --seconds 60 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    RunResult run = RunGame("--level 6 --headless --seconds 90 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("summary level=7 "), std::string::npos) << run.out;
     std::ifstream logFile(dir + "/ashfallow.log");
     std::stringstream log;
     log << logFile.rdbuf();
     EXPECT_NE(log.str().find("Start unlocking ExitDoor"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("level 4 is missing"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("level 7 is missing"), std::string::npos) << log.str();
     EXPECT_EQ(log.str().find("failed"), std::string::npos) << log.str();
     std::filesystem::remove_all(dir);
 }
@@ -159,9 +159,9 @@ TEST(Executable, AFailedSaveIsToldAndNeverCalledSaved) {
     if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir + "/save.xml.tmp");
 
-    RunResult run = RunGame("--level 3 --headless --seconds 60 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    RunResult run = RunGame("--level 6 --headless --seconds 90 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
     EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_NE(run.out.find("summary level=4 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("summary level=7 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("progress could not be saved"), std::string::npos) << run.out;
     std::ifstream logFile(dir + "/ashfallow.log");
     std::stringstream log;

@@ -146,7 +146,7 @@ TEST_F(WindowedRun, TheWindowComesBackAtTheSizeItWasLeft) {
 TEST_F(WindowedRun, F12WritesAScreenshotIntoThePicturesFolder) {
     const std::string pictures = dir + "/My Pictures";
     std::ofstream(dir + "/press.json") << R"([{"t": 0.5, "key": "f12"}])";
-    RunResult run = Windowed("XDG_PICTURES_DIR='" + pictures + "'", "--level 1 --data-dir " + dir + " --input " + dir +
+    RunResult run = Windowed("XDG_PICTURES_DIR='" + pictures + "'", "--level 3 --data-dir " + dir + " --input " + dir +
                                                                    "/press.json --screenshot " + dir + "/end.png --at 1.5");
     ASSERT_EQ(run.status, 0) << run.out;
     int shots = 0;

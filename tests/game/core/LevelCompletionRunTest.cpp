@@ -58,7 +58,8 @@ TEST_P(UntouchedLevel, PlaysTwoMinutesWithoutInputAndWithoutFaults) {
     EXPECT_EQ(Faults(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevel, ::testing::Values(1, 2, 3, 6, 11, 12, 17));
+INSTANTIATE_TEST_SUITE_P(Levels, UntouchedLevel, ::testing::Values(1, 2, 3, 6, 11, 12, 17),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // Every authored level's exit is the door asset the exit sequence expects, facing its room: its
 // front (sign, mat, handle) towards where the survivor starts, the open doorway not yet drawn.
@@ -83,6 +84,8 @@ TEST_P(UntouchedLevel, ExitDoorCarriesItsPartsAndFacesTheRoom) {
 TEST_P(UntouchedLevel, KeyThenExitDoorWins) {
     ASSERT_TRUE(game::StartRun(GetParam(), ""));
     Frames(2);
+    // An episode's first level holds the world still while its caption shows.
+    for (int f = 0; f < 180 && ash::Time::timeScale < 1.0f; ++f) Frames(1);
     ash::GameObject* jason = ash::GameObject::Find("Characters/PlayerJason");
     ash::GameObject* key = ash::GameObject::Find("Enviroment/Key");
     ash::GameObject* door = ash::GameObject::Find("Enviroment/ExitDoor");
@@ -164,34 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitWall{"right", {"######", "#....X", "#.J..X", "#....#", "######"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Level 4 has no file yet: the next-level button still saves and lands on its index, and the
-// player is told so, with a way back to level 3 (which then plays as level 3 again) or out.
+// Level 7 has no file yet: the next-level button still saves and lands on its index, and the
+// player is told so, with a way back to level 6 (which then plays as level 6 again) or out.
 TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
-    ASSERT_FALSE(std::filesystem::exists(game::LevelPath(4))) << "level 4 exists now: pick a missing level here";
-    ASSERT_TRUE(game::StartRun(3, ""));
+    ASSERT_FALSE(std::filesystem::exists(game::LevelPath(7))) << "level 7 exists now: pick a missing level here";
+    ASSERT_TRUE(game::StartRun(6, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm && gm->GMH);
     gm->GMH->NextLevelButton();
     Seconds(1.0f);
-    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 4);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 7);
     auto saved = gm->SaveGameFile();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->level, 4);
+    EXPECT_EQ(saved->level, 7);
 
     ash::GameObject* text = ash::GameObject::Find("MissingLevelCanvas/Panel/Text");
     ASSERT_TRUE(text) << "no missing-level message on screen";
-    EXPECT_EQ(text->GetComponent<ash::Text>()->text, game::Txt("UI/LevelNotBuilt", 4));
-    EXPECT_NE(game::Txt("UI/LevelNotBuilt", 4).find("Level 4 is not built yet"), std::string::npos);
+    EXPECT_EQ(text->GetComponent<ash::Text>()->text, game::Txt("UI/LevelNotBuilt", 7));
+    EXPECT_NE(game::Txt("UI/LevelNotBuilt", 7).find("Level 7 is not built yet"), std::string::npos);
     EXPECT_EQ(ash::GameObject::Find("MissingLevelCanvas/Panel/BackButton/Text")->GetComponent<ash::Text>()->text,
-              "Play level 3 again");
+              "Play level 6 again");
     Frames(30);  // the game manager lives on over a scene that is not a level
     EXPECT_EQ(Faults().find("failed"), std::string::npos) << Faults();
 
     ash::GameObject::Find("MissingLevelCanvas/Panel/BackButton")->GetComponent<ash::Button>()->Press();
     Frames(2);
-    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 3);
-    EXPECT_EQ(gm->level, 3);
-    EXPECT_EQ(gm->SaveGameFile()->level, 3) << "the next win leads to level 4 again, not 5";
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 6);
+    EXPECT_EQ(gm->level, 6);
+    EXPECT_EQ(gm->SaveGameFile()->level, 6) << "the next win leads to level 7 again, not 5";
     EXPECT_TRUE(ash::GameObject::Find("Characters/PlayerJason"));
     EXPECT_FALSE(ash::GameObject::Find("MissingLevelCanvas"));
 
@@ -206,34 +209,34 @@ TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
     }
 }
 
-// The next start after that: the loader opens the saved level 4, which shows its panel too, and
-// the way back leaves the save at level 3 for a run that has no game manager yet.
+// The next start after that: the loader opens the saved level 7, which shows its panel too, and
+// the way back leaves the save at level 6 for a run that has no game manager yet.
 TEST_F(AuthoredLevel, LoaderOpeningANotBuiltSavedLevelShowsThePanelAndLeadsBack) {
-    ASSERT_TRUE(game::StartRun(3, ""));
+    ASSERT_TRUE(game::StartRun(6, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm && gm->GMH);
     gm->GMH->NextLevelButton();
     Seconds(1.0f);
-    ASSERT_EQ(gm->SaveGameFile()->level, 4);
+    ASSERT_EQ(gm->SaveGameFile()->level, 7);
     ash::DestroyImmediate(gm->gameObject());  // as a new start of the program finds it: no manager
     ASSERT_FALSE(game::GameManagerScript::instance());
 
     ASSERT_TRUE(game::StartRun(-1, ""));
     Frames(3);
-    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 4);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 7);
     ash::GameObject* back = ash::GameObject::Find("MissingLevelCanvas/Panel/BackButton");
-    ASSERT_TRUE(back) << "the loader's level 4 shows no panel";
+    ASSERT_TRUE(back) << "the loader's level 7 shows no panel";
     back->GetComponent<ash::Button>()->Press();
     Frames(3);
-    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 3);
+    EXPECT_EQ(ash::SceneManager::GetActiveScene().buildIndex, 6);
     ASSERT_TRUE(game::GameManagerScript::instance());
-    EXPECT_EQ(game::GameManagerScript::instance()->level, 3);
-    EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 3);
+    EXPECT_EQ(game::GameManagerScript::instance()->level, 6);
+    EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 6);
 }
 
 TEST_F(AuthoredLevel, PlayableLevelBeforeSkipsLevelsWithoutFiles) {
-    EXPECT_EQ(game::PlayableLevelBefore(4), 3);
-    EXPECT_EQ(game::PlayableLevelBefore(10), 6);
+    EXPECT_EQ(game::PlayableLevelBefore(3), 2);
+    EXPECT_EQ(game::PlayableLevelBefore(10), 6);  // 7, 8 and 9 are not built yet
     EXPECT_EQ(game::PlayableLevelBefore(1), 0);
 }
 

@@ -224,6 +224,9 @@ TEST_F(Desktop, ARemappedKeyWorksAndIsStillTheKeyAfterARestart) {
     // The store on disk, as the program keeps it.
     ASSERT_TRUE(ash::PlayerPrefs::Open(ash::Application::configPath()));
     ash::PlayerPrefs::DeleteAll();
+    // Level 2's help has been read: the restart below plays the level, not its panel.
+    game::PrefKeys::isCutSceneShowed.Set(1);
+    game::PrefKeys::isHelpOff.Set(1);
     // On the keys menu: the attack row's key button, then the new key.
     Tap("escape");
     ASSERT_TRUE(Paused());
