@@ -144,10 +144,6 @@ struct PhysicsWorld::Impl {
     ContactTracker contacts;
     BodyState* deferred = nullptr;  // a body whose rebuild waits until all its colliders joined
     uint64_t steps = 0;             // fixed steps run
-    // True from the world's creation or a scene's unloading until the next step: while a level is
-    // built, bodies find their pairs in that step's broad phase, tree against tree, rather than
-    // one by one as they join (see PhysicsWorld::Building).
-    bool building = true;
 
     ~Impl();
 };

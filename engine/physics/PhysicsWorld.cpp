@@ -803,10 +803,7 @@ void PhysicsWorld::WriteBack() {
 // again: building a crowd one by one cost the cube of its size. While a scene is built, pairs
 // wait for the first step's broad phase instead; after it, bodies pair as they join, so that
 // what appears during play (a risen zombie, a thrown can) meets its neighbours at once.
-void PhysicsWorld::Building(bool on) {
-    impl_->building = on;
-    impl_->broadphase.m_deferedcollide = on;
-}
+void PhysicsWorld::Building(bool on) { impl_->broadphase.m_deferedcollide = on; }
 
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
@@ -814,7 +811,7 @@ void PhysicsWorld::FixedStep(float dt) {
     SyncFromTransforms();
     im.world.stepSimulation(dt, 0, dt);
     ++im.steps;
-    if (im.building) Building(false);
+    if (im.broadphase.m_deferedcollide) Building(false);  // the scene is built
     KeepHingeLimits();
     WriteBack();
     im.contacts.Gather(im.world, im.dispatcher);
