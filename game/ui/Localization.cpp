@@ -1,9 +1,11 @@
 #include "game/ui/Localization.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -99,15 +101,37 @@ std::optional<std::map<std::string, std::string>> Localization::LoadTable(const 
     return table;
 }
 
+std::optional<std::map<std::string, std::string>> Localization::LoadLanguage(const std::string& language,
+                                                                           const std::string& tables) {
+    const std::filesystem::path root = tables.empty() ? std::filesystem::path(ash::ContentPath("text")) : std::filesystem::path(tables);
+    auto table = LoadTable((root / (language + ".json")).string());
+    if (!table) return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path folder = root / language;
+    if (!std::filesystem::is_directory(folder, ec)) return table;
+    std::vector<std::filesystem::path> extras;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".json") extras.push_back(e.path());
+    std::sort(extras.begin(), extras.end());
+    for (const auto& path : extras) {
+        auto extra = LoadTable(path.string());
+        if (!extra) continue;
+        for (auto& [key, text] : *extra)
+            if (!table->emplace(key, std::move(text)).second)
+                ash::Debug::LogError("Localization: " + path.string() + " gives \"" + key + "\" again; the first text stands");
+    }
+    return table;
+}
+
 const std::map<std::string, std::string>& Localization::Table() {
     State& s = S();
     auto it = s.tables.find(s.language);
     if (it == s.tables.end()) {
-        auto loaded = LoadTable(TablePath(s.language));
+        auto loaded = LoadLanguage(s.language);
         if (!loaded && s.language != kDefaultLanguage) {
             // A broken table must not leave the whole interface blank: English stands in.
             ash::Debug::Log("Localization: showing English texts in place of " + s.language);
-            loaded = LoadTable(TablePath(std::string(kDefaultLanguage)));
+            loaded = LoadLanguage(std::string(kDefaultLanguage));
         }
         it = s.tables.emplace(s.language, loaded ? std::move(*loaded) : std::map<std::string, std::string>{}).first;
     }

@@ -42,6 +42,13 @@ public:
     // not JSON, not an object, or holds a value that is not a string.
     static std::optional<std::map<std::string, std::string>> LoadTable(const std::string& path);
     static std::string TablePath(const std::string& language);
+    // A language's whole table: its main file ("text/English.json") and then every file of its
+    // folder ("text/English/*.json", in name order), so that each floor's texts can live in a
+    // file of their own. A key given twice keeps its first text (logged). Nothing when the main
+    // file cannot be read; a broken extra file is logged and left out.
+    // `folder` is where the tables are; the content's "text" folder when empty.
+    static std::optional<std::map<std::string, std::string>> LoadLanguage(const std::string& language,
+                                                                          const std::string& folder = "");
 
 private:
     static const std::map<std::string, std::string>& Table();

@@ -200,7 +200,7 @@ TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
 
     // The panel's texts are there in every language.
     for (const std::string& language : game::Localization::Languages()) {
-        auto table = game::Localization::LoadTable(game::Localization::TablePath(language));
+        auto table = game::Localization::LoadLanguage(language);
         ASSERT_TRUE(table) << language;
         for (const char* key : {"UI/LevelNum", "UI/LevelNotBuilt", "UI/PlayLevelAgain", "UI/Quit"})
             EXPECT_FALSE((*table)[key].empty()) << language << " " << key;

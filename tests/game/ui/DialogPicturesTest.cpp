@@ -127,7 +127,7 @@ TEST_F(DialogPictures, EveryLineFitsThePanelInEveryLanguage) {
     Panel p = Build();
     Frames(1);
     for (const std::string& language : Localization::Languages()) {
-        auto table = Localization::LoadTable(Localization::TablePath(language));
+        auto table = Localization::LoadLanguage(language);
         ASSERT_TRUE(table);
         for (const auto& [key, text] : *table) {
             if (key.rfind("Dialog", 0) != 0 && key.rfind("Info/", 0) != 0) continue;

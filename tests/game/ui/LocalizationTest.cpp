@@ -31,7 +31,7 @@ const Table& TableOf(const std::string& language) {
     static std::map<std::string, Table> cache;
     auto it = cache.find(language);
     if (it == cache.end()) {
-        auto t = Localization::LoadTable(Localization::TablePath(language));
+        auto t = Localization::LoadLanguage(language);
         it = cache.emplace(language, t ? *t : Table{}).first;
     }
     return it->second;
@@ -45,15 +45,22 @@ size_t Count(const std::string& s, std::string_view what) {
 
 fs::path SourceRoot() { return fs::path(ash::ContentRoot()).parent_path(); }
 
-// The listed keys: key → formatted.
+// The listed keys: key → formatted. text_keys.txt holds the menus' and the first floors' keys,
+// text_keys/*.txt those of further floors, one file beside each floor's own texts.
 std::map<std::string, bool> ListedKeys() {
+    std::vector<fs::path> lists{SourceRoot() / "tests/game/ui/text_keys.txt"};
+    if (fs::is_directory(SourceRoot() / "tests/game/ui/text_keys"))
+        for (const auto& e : fs::directory_iterator(SourceRoot() / "tests/game/ui/text_keys"))
+            if (e.path().extension() == ".txt") lists.push_back(e.path());
     std::map<std::string, bool> keys;
-    std::ifstream in(SourceRoot() / "tests/game/ui/text_keys.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        bool formatted = line.size() > 4 && line.compare(line.size() - 4, 4, " {0}") == 0;
-        keys[formatted ? line.substr(0, line.size() - 4) : line] = formatted;
+    for (const auto& list : lists) {
+        std::ifstream in(list);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            bool formatted = line.size() > 4 && line.compare(line.size() - 4, 4, " {0}") == 0;
+            keys[formatted ? line.substr(0, line.size() - 4) : line] = formatted;
+        }
     }
     return keys;
 }
@@ -131,7 +138,7 @@ class Translations : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Translations, TableReadsAndHoldsTheSameKeysAsEnglish) {
     ash::LogCapture log;
-    auto table = Localization::LoadTable(Localization::TablePath(GetParam()));
+    auto table = Localization::LoadLanguage(GetParam());
     ASSERT_TRUE(table.has_value()) << (log.lines().empty() ? "" : log.lines().front());
     std::set<std::string> here, english;
     for (const auto& [k, v] : *table) here.insert(k);
@@ -275,6 +282,25 @@ struct BadTable {
 };
 
 class BrokenTables : public LocalizationTest, public ::testing::WithParamInterface<BadTable> {};
+
+// A language's folder adds the texts of further floors; a key given again keeps its first text and
+// a broken extra file is left out without taking the language's main table with it.
+TEST_F(LocalizationTest, ALanguagesFolderAddsItsFilesInNameOrder) {
+    const fs::path root = TempDir() + "/text";
+    fs::create_directories(root / "English");
+    std::ofstream(root / "English.json") << R"({"UI/A": "main"})";
+    std::ofstream(root / "English" / "020.json") << R"({"Dialog20/B": "second", "UI/A": "again"})";
+    std::ofstream(root / "English" / "010.json") << R"({"Dialog10/C": "first", "Dialog20/B": "earlier"})";
+    std::ofstream(root / "English" / "030.json") << R"({"Dialog30/D": 3})";
+    auto table = Localization::LoadLanguage("English", root.string());
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ((*table)["UI/A"], "main");
+    EXPECT_EQ((*table)["Dialog10/C"], "first");
+    EXPECT_EQ((*table)["Dialog20/B"], "earlier");
+    EXPECT_FALSE(table->count("Dialog30/D"));
+    EXPECT_TRUE(log.Contains("gives \"UI/A\" again"));
+    EXPECT_FALSE(Localization::LoadLanguage("French", root.string()).has_value());
+}
 
 TEST_P(BrokenTables, AreRefusedWithALogLine) {
     std::string path = TempDir() + "/table.json";

@@ -43,7 +43,7 @@ protected:
         return t ? t->text : "<no " + path + ">";
     }
     static std::string English(const std::string& key) {
-        auto table = Localization::LoadTable(Localization::TablePath("English"));
+        auto table = Localization::LoadLanguage("English");
         return table && table->count(key) ? table->at(key) : "";
     }
     template <class F>
