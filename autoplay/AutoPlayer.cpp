@@ -215,6 +215,32 @@ void AutoPlayer::Danger(const Sight& sight, Vector3 me) {
     }
 }
 
+const SeenDoor* AutoPlayer::DoorToTry(const Sight& sight, Vector3 me) {
+    const SeenDoor* best = nullptr;
+    float bestWay = std::numeric_limits<float>::infinity();
+    for (const SeenDoor& d : sight.doors) {
+        if (!d.locked) continue;
+        const Vector2 mid = (d.closedA + d.closedB) * 0.5f;
+        bool tried = false;
+        for (const Vector2& t : triedDoors_) tried = tried || (t - mid).magnitude() < 0.5f;
+        // Only a door with someone to be seen behind it, within a few metres.
+        Vector2 across{d.closedB.y - d.closedA.y, d.closedA.x - d.closedB.x};
+        across = across.normalized();
+        if (Vector2::Dot(across, Flat(me) - mid) > 0) across = across * -1.0f;
+        bool someone = false;
+        for (const SeenFigure& p : sight.people)
+            someone = someone || (Vector2::Dot(across, Flat(p.position) - mid) > 0.3f && (Flat(p.position) - mid).magnitude() < kBehindDoor);
+        if (!someone) continue;
+        if (tried || !Plan(ToCell(me), ToCell({mid.x, 0, mid.y}))) continue;
+        if (static_cast<float>(path_.size()) < bestWay) {
+            bestWay = static_cast<float>(path_.size());
+            best = &d;
+        }
+    }
+    planned_ = false;
+    return best;
+}
+
 bool AutoPlayer::Plan(Cell from, Cell to) {
     from = NearestWalkable(from);
     to = NearestWalkable(to);
@@ -512,6 +538,32 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (key != sight.pickups.end()) {
         goal = key->position;
         goalName = "the key";
+    } else if (const SeenDoor* shut = DoorToTry(sight, me->position);
+               shut && sight.exitShown && !sight.exitOpen && !keyTaken_ && firstOut_.empty() && gameSeconds < kKeyWait) {
+        // No key in sight and a locked door it has not been through: whoever holds the key may be
+        // behind it. Through the doorway to a metre inside, then stand there a while.
+        const Vector2 mid = (shut->closedA + shut->closedB) * 0.5f;
+        Vector2 across{shut->closedB.y - shut->closedA.y, shut->closedA.x - shut->closedB.x};
+        across = across.normalized();
+        if (Vector2::Dot(across, Flat(me->position) - mid) > 0) across = across * -1.0f;
+        const Vector2 inside = mid + across * 1.0f;
+        if ((inside - Flat(me->position)).magnitude() < 0.35f) {
+            triedDoors_.push_back(mid);
+            insideSince_ = gameSeconds;
+            stick({0, 0});
+            return out;
+        }
+        goal = {inside.x, 0, inside.y};
+        goalName = "a locked door, someone may be behind it";
+    } else if (insideSince_ >= 0 && gameSeconds - insideSince_ < kInsideWait && sight.exitShown && !sight.exitOpen && !keyTaken_) {
+        // Inside the room it opened: whoever is there may hand the key over.
+        if (goalName_ != "inside the room it opened, waiting") {
+            goalName_ = "inside the room it opened, waiting";
+            Log(gameSeconds, "waits inside the room it opened");
+        }
+        bestProgressAt_ = gameSeconds;
+        stick({0, 0});
+        return out;
     } else if (sight.exitShown && !sight.exitOpen && !keyTaken_ && firstOut_.empty() && gameSeconds < kKeyWait) {
         // The exit opens only to the key, and none is in sight yet (someone may still drop it):
         // keep off every cone and away from the zombies, and watch for it to appear.
