@@ -235,6 +235,8 @@ const SeenDoor* AutoPlayer::DoorToTry(const Sight& sight, Vector3 me) {
         if (static_cast<float>(path_.size()) < bestWay) {
             bestWay = static_cast<float>(path_.size());
             best = &d;
+            doorAt_ = mid;
+            doorInside_ = mid + across * kInsideDepth;
         }
     }
     planned_ = false;
@@ -538,22 +540,20 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (key != sight.pickups.end()) {
         goal = key->position;
         goalName = "the key";
-    } else if (const SeenDoor* shut = DoorToTry(sight, me->position);
-               shut && sight.exitShown && !sight.exitOpen && !keyTaken_ && firstOut_.empty() && gameSeconds < kKeyWait) {
-        // No key in sight and a locked door it has not been through: whoever holds the key may be
-        // behind it. Through the doorway to a metre inside, then stand there a while.
-        const Vector2 mid = (shut->closedA + shut->closedB) * 0.5f;
-        Vector2 across{shut->closedB.y - shut->closedA.y, shut->closedA.x - shut->closedB.x};
-        across = across.normalized();
-        if (Vector2::Dot(across, Flat(me->position) - mid) > 0) across = across * -1.0f;
-        const Vector2 inside = mid + across * 1.0f;
-        if ((inside - Flat(me->position)).magnitude() < 0.35f) {
-            triedDoors_.push_back(mid);
+    } else if ((doorSince_ >= 0 || DoorToTry(sight, me->position)) && sight.exitShown && !sight.exitOpen && !keyTaken_ &&
+               firstOut_.empty() && gameSeconds < kKeyWait) {
+        // No key in sight and a locked door it has not been through, with someone behind it who
+        // may hold the key: through the doorway and clear of its leaf, then stand there a while. The
+        // door is kept as the goal while it swings open (its padlock is not drawn then).
+        if (doorSince_ < 0) doorSince_ = gameSeconds;
+        if ((doorInside_ - Flat(me->position)).magnitude() < 0.35f || gameSeconds - doorSince_ > kDoorTry) {
+            triedDoors_.push_back(doorAt_);
+            doorSince_ = -1;
             insideSince_ = gameSeconds;
             stick({0, 0});
             return out;
         }
-        goal = {inside.x, 0, inside.y};
+        goal = {doorInside_.x, 0, doorInside_.y};
         goalName = "a locked door, someone may be behind it";
     } else if (insideSince_ >= 0 && gameSeconds - insideSince_ < kInsideWait && sight.exitShown && !sight.exitOpen && !keyTaken_) {
         // Inside the room it opened: whoever is there may hand the key over.

@@ -74,20 +74,21 @@ ash::Routine CutSceneScript10::StoryRoutine() {
     if (ZombieScript* z = Zombie(At(zombies, 1)); z && At(humans, 1)) z->CheckPosWalkTo(humans[1]->transform()->position());
     if (ZombieScript* z = Zombie(At(zombies, 2)); z && At(humans, 3)) z->CheckPosWalkTo(humans[3]->transform()->position());
 
-    co_await ash::WaitUntil{[this] { return LockStrength() < kLockGiving; }};
+    while (LockStrength() >= kLockGiving) co_await ash::NextFrame{};
     SetAnim(At(humans, 2), "isTalking", false);
     SetAnim(At(humans, 3), "isTalking", false);
     for (size_t i = 0; i + 1 < humans.size(); ++i)
         if (NPCScript* p = Person(humans[i]); p && !p->isDead && !p->attacked) p->RotateTo(door->transform()->position());
 
-    co_await ash::WaitUntil{[this] { return LockStrength() <= 0.0f; }};
+    while (LockStrength() > 0.0f) co_await ash::NextFrame{};
     StartCoroutine(ReleaseRoutine());
     SetAnim(At(humans, 6), "isInteracting", false);
 
-    co_await ash::WaitUntil{[this] {
-        NPCScript* p = Person(At(humans, 1));
-        return p && p->attacked;
-    }};
+    for (;;) {
+        NPCScript* first = Person(At(humans, 1));
+        if (first && first->attacked) break;
+        co_await ash::NextFrame{};
+    }
     HumanHost::Get().PlayRandomSound("womanScreamSounds", 0.5f);
     StartCoroutine(PanicRoutine());
     if (NPCScript* p = Person(At(humans, 6)); p && !p->attacked && !p->isDead) p->RotateTo(door->transform()->position());
@@ -107,11 +108,11 @@ ash::Routine CutSceneScript10::ReleaseRoutine() {
     const bool firstIsFarther = Apart(z1, door) > Apart(z2, door);
     ZombieScript* farther = Zombie(firstIsFarther ? z1 : z2);
     if (farther) farther->StopAgent(true);
-    co_await ash::WaitUntil{[&] { return !z1 || !z2 || Apart(z1, z2) > kApart; }};
+    while (z1 && z2 && Apart(z1, z2) <= kApart) co_await ash::NextFrame{};
     if (ZombieScript* z = Zombie(z1)) z->StopAgent(false);
     if (ZombieScript* z = Zombie(z2)) z->StopAgent(false);
     Obj z0 = At(zombies, 0);
-    co_await ash::WaitUntil{[&] { return !z0 || (Apart(z1, z0) > kApart && Apart(z2, z0) > kApart); }};
+    while (z0 && (Apart(z1, z0) <= kApart || Apart(z2, z0) <= kApart)) co_await ash::NextFrame{};
     ZombieScript* z = Zombie(z0);
     if (z && !z->isDead && At(humans, 5)) z->ChaseRunTo(humans[5]->transform()->position());
 }

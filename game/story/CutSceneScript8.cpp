@@ -38,6 +38,14 @@ bool IsHuman(ash::Collider& c) {
     return p && p->gameObject()->CompareTag("human");
 }
 
+// The door records the collider that touched it, which is the survivor's or one of his children.
+bool IsOf(ash::GameObject* touched, ash::GameObject* person) {
+    if (!touched || !person) return false;
+    if (touched == person) return true;
+    ash::Transform* p = touched->transform()->parent();
+    return p && p->gameObject() == person;
+}
+
 void SetAnim(const ash::Ref<ash::GameObject>& who, const char* name, bool on) {
     if (auto* a = who ? who->GetComponent<ash::Animator>() : nullptr) a->SetBool(name, on);
 }
@@ -82,7 +90,7 @@ ash::Routine CutSceneScript8::StoryRoutine() {
         DoorScript* d = door ? door->GetComponent<DoorScript>() : nullptr;
         ZombieScript* z = zombie ? zombie->GetComponent<ZombieScript>() : nullptr;
         const bool zombieChecks = z && !z->isDead && z->isCheckPos;
-        return p && d && d->whoTouched.Get() == p && !d->doorTouched && !zombieChecks && inPlace;
+        return p && d && IsOf(d->whoTouched.Get(), p) && !d->doorTouched && !zombieChecks && inPlace;
     }};
     SetAnim(Emily, "isInteracting", false);
     story::FreezePlayer(m_);
