@@ -65,13 +65,9 @@ ash::Routine CutSceneScript15::SkipRoutine() {
     skipping_ = true;
     ash::Time::timeScale = 1.0f;
     story::BeginSkip(skipCutSceneButton, dialogObj, {story::Player(m_)});
-    if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
-    story::EndSkip(dialogObj);
+    co_await story::SkipFadeOutRoutine(m_);
+    co_await story::SkipCloseRoutine(m_, dialogObj);
     dialogObj = {};
-    if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
-    if (m_.GMS) m_.GMS->disableInput = false;
     ash::Destroy(gameObject());
 }
 

@@ -125,19 +125,15 @@ ash::Routine CutSceneScript8::SkipRoutine() {
     skipping_ = true;
     Obj player = story::Player(m_);
     story::BeginSkip(skipCutSceneButton, dialogObj, {player, Emily});
-    if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
+    co_await story::SkipFadeOutRoutine(m_);
     // Stopped mid-scene she may still be turning: she stands facing her door.
     if (auto* npc = Emily ? Emily->GetComponent<NPCScript>() : nullptr) {
         SetAnim(Emily, "isInteracting", false);
         if (door && npc->state == NPCScript::State::idle) npc->RotateTo(door->transform()->position());
     }
     ShowKey(true);
-    story::EndSkip(dialogObj);
+    co_await story::SkipCloseRoutine(m_, dialogObj);
     dialogObj = {};
-    if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
-    if (m_.GMS) m_.GMS->disableInput = false;
     ash::Destroy(gameObject());
 }
 
