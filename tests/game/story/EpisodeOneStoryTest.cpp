@@ -27,6 +27,7 @@
 #include "game/story/CutSceneScript16.h"
 #include "game/story/CutSceneScript7.h"
 #include "game/story/CutSceneScript8.h"
+#include "game/story/CutSceneScript9.h"
 #include "game/world/DoorScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
@@ -187,6 +188,33 @@ TEST_P(EmilysKey, SkippingOrListeningEndsWithTheKeyShownAndControlBack) {
 
 INSTANTIATE_TEST_SUITE_P(Level8, EmilysKey, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Skipped" : "LetRun"); });
+
+// Level 9: putting on the doctor's clothes brings the help on clothes, with the game held; closing
+// it gives the game back and reports the achievement for them.
+TEST_F(EpisodeOneStory, Level9TheClothesBringTheirHelpAndTheAchievement) {
+    Begin(9);
+    auto* script = GameObject::Find("CutScene")->GetComponent<game::CutSceneScript9>();
+    ASSERT_TRUE(script && script->doctorClothes);
+    const Vector3 clothes = script->doctorClothes->transform()->position();
+    Frames(60);
+    EXPECT_FALSE(Shown("Canvas/HelpMenu")) << "the help came before the clothes were taken";
+    // Set down beside them in the locker room, the survivor walks into them.
+    Player()->transform()->SetPosition({clothes.x + 0.8f, 0, clothes.z});
+    Frames(2);
+    ASSERT_TRUE(WalkTo({clothes.x, 0, clothes.z}, 4.0f) || !script->doctorClothes);
+    ash::Input::SetStickOverride(false);
+    ASSERT_TRUE(Until(2.0f, [] { return Shown("Canvas/HelpMenu"); })) << "no help once the clothes were on";
+    EXPECT_EQ(ash::Time::timeScale, 0.0f);
+    EXPECT_TRUE(gm->disableInput);
+    Press("Canvas/HelpMenu/Card/CloseButton");
+    Frames(2);
+    EXPECT_EQ(ash::Time::timeScale, 1.0f);
+    EXPECT_FALSE(gm->disableInput);
+    EXPECT_FALSE(GameObject::Find("CutScene"));
+    bool reported = false;
+    for (const std::string& l : log.lines()) reported = reported || l.find("achievement_no_underpants") != std::string::npos;
+    EXPECT_TRUE(reported) << "the achievement was not reported";
+}
 
 // Level 10: the two zombies batter the crowd's lock until it breaks; the third runs in after
 // them; once the first of the crowd is seized, the others run.
