@@ -8,7 +8,8 @@
 namespace game {
 
 // Level 16: a plumber who will not wait runs ahead down the corridor and is caught; while the
-// zombie is busy with him the way is open. A help panel first tells what a feeding zombie does.
+// zombie is busy with him the way is open. A help panel first tells what a zombie busy with its
+// prey cannot do.
 class CutSceneScript16 : public ash::Component {
     ASH_COMPONENT(CutSceneScript16)
 
