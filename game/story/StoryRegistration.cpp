@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/story/CutSceneScript1.h"
+#include "game/story/CutSceneScript109.h"
+#include "game/story/CutSceneScript110.h"
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript9.h"
@@ -10,6 +12,8 @@ namespace game {
 
 void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
+    ash::TypeOf<CutSceneScript109>();
+    ash::TypeOf<CutSceneScript110>();
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript9>();
