@@ -2,6 +2,9 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/story/CutSceneScript1.h"
+#include "game/story/CutSceneScript103.h"
+#include "game/story/CutSceneScript104.h"
+#include "game/story/CutSceneScript108.h"
 #include "game/story/CutSceneScript109.h"
 #include "game/story/CutSceneScript110.h"
 #include "game/story/CutSceneScript2.h"
@@ -12,6 +15,9 @@ namespace game {
 
 void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
+    ash::TypeOf<CutSceneScript103>();
+    ash::TypeOf<CutSceneScript104>();
+    ash::TypeOf<CutSceneScript108>();
     ash::TypeOf<CutSceneScript109>();
     ash::TypeOf<CutSceneScript110>();
     ash::TypeOf<CutSceneScript2>();

@@ -243,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelContentTest, MissingLevelIsAClearError) {
     log.Clear();
-    EXPECT_FALSE(game::StartRun(109, ""));
+    EXPECT_FALSE(game::StartRun(107, ""));
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("levels/109.json: level 109 is missing"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("levels/107.json: level 107 is missing"), std::string::npos) << log.lines()[0];
 }
 
 // The game program itself: a level it cannot load ends it with status 1 and no crash.
@@ -255,7 +255,7 @@ TEST_F(LevelContentTest, ProgramExitsWithStatusOneOnABadLevel) {
     std::string bad = TempDir() + "/bad.json";
     std::ofstream(bad) << R"({"map": ["####", "#J.#", "####"]})";
     std::string base = exe.string() + " --headless --seconds 0.1 --data-dir " + TempDir() + " ";
-    for (const std::string& args : {std::string("--level 109"), "--level-file " + bad}) {
+    for (const std::string& args : {std::string("--level 107"), "--level-file " + bad}) {
         int status = std::system((base + args + " > /dev/null 2>&1").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;
         EXPECT_EQ(WEXITSTATUS(status), 1) << args;

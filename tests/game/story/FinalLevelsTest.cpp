@@ -10,6 +10,7 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,7 @@
 #include "game/persistence/GoogleSaveScript.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/persistence/SaveStore.h"
+#include "game/story/CutSceneScript103.h"
 #include "game/story/CutSceneScript110.h"
 #include "tests/support/GameRunFixture.h"
 #include "tests/support/LoopbackServer.h"
@@ -248,5 +250,41 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ClosingScreen,
                          ::testing::Values(ScreenCase{"portrait", 540, 960, 0.0f, 0.5f}, ScreenCase{"tallPhone", 540, 1170, 0.0f, 0.5f},
                                            ScreenCase{"square", 960, 960, 1.0f, 0.6f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Level 103: the talk plays on the first arrival, then the help panel holds the game even with
+// hints switched off; a restart has neither.
+TEST_F(FinalLevels, Level103TalksThenShowsItsHelpWhateverTheHintsSettingAndARestartSkipsBoth) {
+    PrefKeys::isCutSceneShowed.Set(0);
+    PrefKeys::isHelpOff.Set(1);
+    ASSERT_TRUE(game::StartRun(-1, ash::ContentPath("levels/103.json")));
+    Frames(1);
+    game::GameManagerScript* gm = game::GameManagerScript::instance();
+    ASSERT_TRUE(gm && ash::GameObject::Find("CutScene"));
+    EXPECT_TRUE(Until(3.0f, [] { return ash::GameObject::Find("Canvas/DialogMenu") != nullptr; })) << "no talk";
+    EXPECT_TRUE(gm->disableInput);
+    ASSERT_TRUE(Until(45.0f, [] {
+        ash::GameObject* h = ash::GameObject::Find("Canvas/HelpMenu");
+        return h && h->activeInHierarchy();
+    })) << "the help panel never came";
+    EXPECT_EQ(ash::Time::timeScale, 0.0f);
+    EXPECT_FALSE(ash::GameObject::Find("Canvas/DialogMenu"));
+    EXPECT_FALSE(gm->disableInput);
+    ash::GameObject::Find("CutScene")->GetComponent<game::CutSceneScript103>()->CloseHelpButton();
+    Frames(2);
+    EXPECT_EQ(ash::Time::timeScale, 1.0f);
+    EXPECT_FALSE(ash::GameObject::Find("CutScene"));
+    EXPECT_FALSE(ash::GameObject::Find("Canvas/HelpMenu"));
+
+    // The restart: the flag stays set.
+    ASSERT_TRUE(game::StartRun(-1, ash::ContentPath("levels/103.json")));
+    Frames(3);
+    EXPECT_FALSE(ash::GameObject::Find("CutScene"));
+    EXPECT_FALSE(ash::GameObject::Find("Canvas/HelpMenu"));
+    EXPECT_FALSE(ash::GameObject::Find("Canvas/DialogMenu"));
+}
 
 }  // namespace
