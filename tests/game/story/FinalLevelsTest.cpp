@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -120,6 +121,15 @@ TEST_F(FinalLevels, TheMenuTouchesDownFiveTimesAndTheScoreGoesOutOnceAtTheFifth)
     Frames(1);
     CutSceneScript110* script = Closing();
     ASSERT_TRUE(script && script->gameOverMenuObj);
+    // Everything the scene names is there.
+    EXPECT_TRUE(script->car && script->car->transform()->Find("Car2"));
+    EXPECT_EQ(script->flares.size(), 4u);
+    for (const auto& f : script->flares) EXPECT_TRUE(f);
+    EXPECT_TRUE(!script->waypointsT.empty() && script->waypointsT[0] && script->camTargetT && script->camT);
+    ASSERT_EQ(script->clips.size(), 3u);
+    for (const auto& c : script->clips) EXPECT_TRUE(c);
+    EXPECT_TRUE(script->sceneFadeImage && script->toBeContinuedText && script->restartGameMenuObj &&
+                script->crowdfundedText && script->scoreText);
     EXPECT_FALSE(script->gameOverMenuObj->activeSelf()) << "the menu is up before the clip has played";
     ASSERT_TRUE(Until(30.0f, [&] { return script->menuDropping(); })) << "the menu never dropped";
     std::vector<size_t> reportsAtTouch;
