@@ -5,6 +5,9 @@
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript9.h"
+#include "game/story/CutSceneScript90.h"
+#include "game/story/CutSceneScript91.h"
+#include "game/story/CutSceneScript94.h"
 
 namespace game {
 
@@ -13,6 +16,9 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript9>();
+    ash::TypeOf<CutSceneScript90>();
+    ash::TypeOf<CutSceneScript91>();
+    ash::TypeOf<CutSceneScript94>();
 }
 
 }  // namespace game
