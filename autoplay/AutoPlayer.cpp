@@ -575,7 +575,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
             goal = lift->callMat;
             goalName = "the elevator's call mat";
             const float toMat = (Flat(lift->callMat) - Flat(me->position)).magnitude();
-            if (toMat < 0.25f || (callSince_ >= 0 && gameSeconds - callSince_ < kCallWait)) {
+            if (callSince_ < 0 ? toMat < 0.25f : gameSeconds - callSince_ < kCallWait) {
                 // On the mat: the doors take 2 s to slide apart. Shut again before it got in (they
                 // close by themselves after 5 s), it steps off and on again to call once more.
                 if (callSince_ < 0) callSince_ = gameSeconds;

@@ -1,6 +1,7 @@
 #include "game/story/CutSceneScript91.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/math/Quaternion.h"
@@ -57,6 +58,7 @@ void CutSceneScript91::Awake() {
 }
 
 void CutSceneScript91::Start() {
+    if (!Jason || !Emily) ash::Debug::Log("level 91: Jason or Emily missing: the talk by the lift never starts");
     if (corpse) story::PoseDead(corpse.Get());
     if (ElevatorScript* e = elevScript.Get()) {
         e->isBusy = true;
