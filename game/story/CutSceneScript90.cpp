@@ -114,21 +114,36 @@ void CutSceneScript90::Start() {
         for (const Obj& w : h->weaponObjs) SetShown(w.Get(), false);
         if (auto* p = dynamic_cast<PlayerScript*>(h)) p->notControlled = true;
     }
+    // Until she reaches him he is no one to tap and take over: his colliders come back after the talk.
+    SetColliders(Jason, false);
+    if (auto* rb = Jason ? Jason->GetComponent<ash::Rigidbody>() : nullptr) rb->SetKinematic(true);
     if (HumanScript* s = Officer(SWAT)) {
         s->attackPower = 1.0f;
         s->critChance = 0.0f;
         if (s->bullets.size() > 1) s->bullets[1] = 3;
     }
-    if (m_.GMH && Emily) m_.GMH->SwitchPlayers(Emily.Get(), false, false);
-    if (m_.GMS && m_.GMS->greenTarget) {
-        ash::Destroy(m_.GMS->greenTarget.Get());
-        m_.GMS->greenTarget = {};
-    }
+    StartCoroutine(GiveEmilyTheStick());
     StartCoroutine(EmilyWatchRoutine());
     StartCoroutine(SWATRoutine());
     if (!helpOff_ && helpMenu1) {
         story::PrepareHelp(m_);
         StartCoroutine(story::HelpRoutine(helpMenu1));
+    }
+}
+
+// The game manager sets the two survivors up as the level's first frame ends: Emily takes the
+// stick after that, or the set-up would hand it back to Jason.
+ash::Routine CutSceneScript90::GiveEmilyTheStick() {
+    co_await ash::NextFrame{};
+    if (m_.GMH && Emily) m_.GMH->SwitchPlayers(Emily.Get(), false, false);
+    if (auto* p = Jason ? Jason->GetComponent<PlayerScript>() : nullptr) p->notControlled = true;
+    // No voice for the switch, but the ring shows whom the stick now steers (2 s, as a tap's does).
+    if (AssetsHolder* ah = m_.AH.Get(); ah && ah->ringParticle && Emily)
+        ash::Destroy(ash::Instantiate(*ah->ringParticle, At(Emily) + ash::Vector3{0, 1, 0}, ah->ringParticle->transform()->rotation()),
+                     2.0f);
+    if (m_.GMS && m_.GMS->greenTarget) {
+        ash::Destroy(m_.GMS->greenTarget.Get());
+        m_.GMS->greenTarget = {};
     }
 }
 
@@ -138,10 +153,11 @@ bool CutSceneScript90::Chased() const {
 }
 
 ash::Routine CutSceneScript90::EmilyWatchRoutine() {
-    co_await ash::WaitUntil{[this] {
-        return !Emily || waypointsT.empty() || FlatDistance(At(Emily), At(waypointsT[0])) <= kMeetRadius;
-    }};
+    while (Emily && !waypointsT.empty() && FlatDistance(At(Emily), At(waypointsT[0])) > kMeetRadius) {
+        co_await ash::NextFrame{};
+    }
     if (!Emily || waypointsT.empty()) co_return;
+    ash::Debug::Log(std::string("level 90: Emily reached Jason") + (Chased() ? ", chased" : ""));
     story::FreezePlayer(m_);
     if (Chased()) {
         // He cannot run and she will not leave him: with a zombie on her heels it is over.
@@ -160,7 +176,6 @@ ash::Routine CutSceneScript90::EmilyWatchRoutine() {
 
 ash::Routine CutSceneScript90::DialogueRoutine() {
     dialogObj = story::MakeDialogMenu(m_);
-    SetColliders(Emily, false);
     if (DialogScript* d = story::DialogOf(dialogObj)) d->SetObjectsActive(false);
     story::FreezePlayer(m_);
     AssetsHolder* ah = m_.AH.Get();
@@ -216,16 +231,17 @@ void CutSceneScript90::SkipButton() {
 
 ash::Routine CutSceneScript90::SkipRoutine() {
     skipping_ = true;
+    ash::Debug::Log("level 90: the talk is over");
     story::BeginSkip(skipCutSceneButton, dialogObj, {Emily, Jason});
     if (infoFlashlight) ash::Destroy(infoFlashlight.Get());
     if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
     Place(Emily, waypointsT.size() > 2 ? waypointsT[2] : Obj{}, 308.0f);
     SetShown(EmilyWeapon.Get(), true);
-    SetColliders(Emily, true);
     Place(Jason, waypointsT.size() > 3 ? waypointsT[3] : Obj{}, 128.0f);
     if (auto* a = Jason ? Jason->GetComponent<ash::Animator>() : nullptr) a->SetBool("isRunPanicking", false);
     SetColliders(Jason, true);
+    if (auto* rb = Jason ? Jason->GetComponent<ash::Rigidbody>() : nullptr) rb->SetKinematic(false);
     SetShown(lantern.Get(), false);
     if (auto* h = Emily ? Emily->GetComponent<HumanScript>() : nullptr) SetShown(h->lightSource.Get(), true);
     if (AssetsHolder* ah = m_.AH.Get()) SetShown(ah->lightSourceToggleObj.Get(), true);

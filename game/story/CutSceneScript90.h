@@ -64,6 +64,7 @@ public:
     bool Chased() const;
 
 private:
+    ash::Routine GiveEmilyTheStick();
     ash::Routine HelpAfter(Obj panel, float seconds);
     ash::Routine ShootEmily();
     ash::Routine SWATRisesRoutine();
