@@ -79,15 +79,6 @@ void SetColliders(const Obj& who, bool on) {
         if (auto* c = t->GetComponent<ash::Collider>()) c->SetEnabled(on);
 }
 
-void Place(const Obj& who, const Obj& point, float yaw) {
-    if (!who || !point) return;
-    ash::Vector3 p = point->transform()->position();
-    p.y = who->transform()->position().y;
-    who->transform()->SetPosition(p);
-    who->transform()->SetRotation(ash::Quaternion::Euler(0, yaw, 0));
-    if (auto* rb = who->GetComponent<ash::Rigidbody>()) rb->SetVelocity(ash::Vector3::zero());
-}
-
 void TurnNPC(const Obj& who, ash::Vector3 to) {
     if (auto* n = who ? who->GetComponent<NPCScript>() : nullptr) n->RotateTo(to);
 }
@@ -209,7 +200,7 @@ ash::Routine CutSceneScript90::DialogueRoutine() {
     co_await ash::WaitForSeconds{1.0f};
     SetShown(lantern.Get(), true);
     if (auto* h = Emily ? Emily->GetComponent<HumanScript>() : nullptr) SetShown(h->lightSource.Get(), false);
-    Place(Emily, waypointsT.size() > 1 ? waypointsT[1] : Obj{}, 340.0f);
+    story::PlaceAt(Emily, waypointsT.size() > 1 ? waypointsT[1] : Obj{}, 340.0f);
     if (auto* a = Emily ? Emily->GetComponent<ash::Animator>() : nullptr) a->SetTrigger("interact A");
     co_await ash::WaitForSeconds{0.1f};
     if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
@@ -236,9 +227,9 @@ ash::Routine CutSceneScript90::SkipRoutine() {
     if (infoFlashlight) ash::Destroy(infoFlashlight.Get());
     if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
-    Place(Emily, waypointsT.size() > 2 ? waypointsT[2] : Obj{}, 308.0f);
+    story::PlaceAt(Emily, waypointsT.size() > 2 ? waypointsT[2] : Obj{}, 308.0f);
     SetShown(EmilyWeapon.Get(), true);
-    Place(Jason, waypointsT.size() > 3 ? waypointsT[3] : Obj{}, 128.0f);
+    story::PlaceAt(Jason, waypointsT.size() > 3 ? waypointsT[3] : Obj{}, 128.0f);
     if (auto* a = Jason ? Jason->GetComponent<ash::Animator>() : nullptr) a->SetBool("isRunPanicking", false);
     SetColliders(Jason, true);
     if (auto* rb = Jason ? Jason->GetComponent<ash::Rigidbody>() : nullptr) rb->SetKinematic(false);

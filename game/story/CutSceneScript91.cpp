@@ -33,24 +33,6 @@ void CutSceneScript91::Reflect(ash::TypeInfo& t) {
         .Event("SkipButton", &CutSceneScript91::SkipButton);
 }
 
-namespace {
-
-// Stands `who` at the point, turned `yaw` degrees about y, at rest.
-void PlaceAt(const ash::Ref<ash::GameObject>& who, const ash::Ref<ash::GameObject>& point, float yaw) {
-    if (!who || !point) return;
-    ash::Vector3 p = point->transform()->position();
-    p.y = who->transform()->position().y;
-    who->transform()->SetPosition(p);
-    who->transform()->SetRotation(ash::Quaternion::Euler(0, yaw, 0));
-    if (auto* rb = who->GetComponent<ash::Rigidbody>()) rb->SetVelocity(ash::Vector3::zero());
-    if (auto* a = who->GetComponent<ash::Animator>()) {
-        a->SetBool("isWalking", false);
-        a->SetBool("isRunning", false);
-    }
-}
-
-}  // namespace
-
 void CutSceneScript91::Awake() {
     m_ = story::FindManagers();
     // The lift waits for the sign: until it has blinked, riding it ends nothing.
@@ -85,8 +67,8 @@ ash::Routine CutSceneScript91::StoryRoutine() {
     if (DialogScript* d = story::DialogOf(dialogObj)) d->SetObjectsActive(false);
     story::FreezePlayer(m_);
     if (skipCutSceneButton) skipCutSceneButton->SetActive(true);
-    PlaceAt(Jason, waypointsT.size() > 1 ? waypointsT[1] : Obj{}, 350.0f);
-    PlaceAt(Emily, waypointsT.empty() ? Obj{} : waypointsT[0], 30.0f);
+    story::PlaceAt(Jason, waypointsT.size() > 1 ? waypointsT[1] : Obj{}, 350.0f);
+    story::PlaceAt(Emily, waypointsT.empty() ? Obj{} : waypointsT[0], 30.0f);
     co_await ash::WaitForSeconds{0.3f};
     if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
@@ -110,8 +92,8 @@ ash::Routine CutSceneScript91::SkipRoutine() {
     if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
     // Skipped before the talk placed them, they stand where the talk would have left them.
-    PlaceAt(Jason, waypointsT.size() > 1 ? waypointsT[1] : Obj{}, 350.0f);
-    PlaceAt(Emily, waypointsT.empty() ? Obj{} : waypointsT[0], 30.0f);
+    story::PlaceAt(Jason, waypointsT.size() > 1 ? waypointsT[1] : Obj{}, 350.0f);
+    story::PlaceAt(Emily, waypointsT.empty() ? Obj{} : waypointsT[0], 30.0f);
     story::EndSkip(dialogObj);
     dialogObj = {};
     if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
