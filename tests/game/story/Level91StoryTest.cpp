@@ -39,6 +39,8 @@ protected:
 
 TEST_F(Level91Story, TheTalkThenSixBlinksOfTheSignThenTheLiftGoesWithBothInside) {
     ash::GameObject* sign = script->exitSign.Get();
+    // The story removes itself once the sign is lit: what the rest needs is kept here.
+    ash::Ref<ash::GameObject> jason = script->Jason, emily = script->Emily;
     EXPECT_FALSE(sign->activeSelf()) << "the sign is lit before the talk";
     EXPECT_FALSE(inside->toNextLevelButton) << "the lift would go before the sign has blinked";
     ash::Ref<game::ZombieScript> zs(script->ZS->GetComponent<game::ZombieScript>());
@@ -72,10 +74,11 @@ TEST_F(Level91Story, TheTalkThenSixBlinksOfTheSignThenTheLiftGoesWithBothInside)
     auto* pd = ash::GameObject::Find("Enviroment/Elevator/Lift/CabinVolume")->GetComponent<game::PlayersDetectorScript>();
     ASSERT_TRUE(pd);
     ash::Vector3 cabin = pd->transform()->position();
-    Put(script->Jason.Get(), cabin + ash::Vector3{-0.4f, 0, 0});
+    ASSERT_TRUE(jason && emily);
+    Put(jason.Get(), cabin + ash::Vector3{-0.4f, 0, 0});
     ASSERT_TRUE(Until(1.0f, [&] { return pd->JasonInside; }));
     EXPECT_FALSE(inside->MayDepart()) << "the lift would leave Emily behind";
-    Put(script->Emily.Get(), cabin + ash::Vector3{0.4f, 0, 0});
+    Put(emily.Get(), cabin + ash::Vector3{0.4f, 0, 0});
     ASSERT_TRUE(Until(1.0f, [&] { return pd->EmilyInside; }));
     EXPECT_TRUE(inside->MayDepart());
 }
