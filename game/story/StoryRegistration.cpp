@@ -17,6 +17,9 @@
 #include "game/story/CutSceneScript14.h"
 #include "game/story/CutSceneScript15.h"
 #include "game/story/CutSceneScript16.h"
+#include "game/story/CutSceneScript90.h"
+#include "game/story/CutSceneScript91.h"
+#include "game/story/CutSceneScript94.h"
 
 namespace game {
 
@@ -37,6 +40,9 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript14>();
     ash::TypeOf<CutSceneScript15>();
     ash::TypeOf<CutSceneScript16>();
+    ash::TypeOf<CutSceneScript90>();
+    ash::TypeOf<CutSceneScript91>();
+    ash::TypeOf<CutSceneScript94>();
 }
 
 }  // namespace game
