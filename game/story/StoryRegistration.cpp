@@ -5,6 +5,12 @@
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript9.h"
+#include "game/story/CutSceneScript18.h"
+#include "game/story/CutSceneScript19.h"
+#include "game/story/CutSceneScript20.h"
+#include "game/story/CutSceneScript21.h"
+#include "game/story/CutSceneScript22.h"
+#include "game/story/CutSceneScript23.h"
 
 namespace game {
 
@@ -13,6 +19,12 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript9>();
+    ash::TypeOf<CutSceneScript18>();
+    ash::TypeOf<CutSceneScript19>();
+    ash::TypeOf<CutSceneScript20>();
+    ash::TypeOf<CutSceneScript21>();
+    ash::TypeOf<CutSceneScript22>();
+    ash::TypeOf<CutSceneScript23>();
 }
 
 }  // namespace game
