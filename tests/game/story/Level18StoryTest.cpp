@@ -16,9 +16,22 @@ using ash::GameObject;
 
 class Level18Story : public ashtest::GameRunTest {};
 
+// A child of "Enviroment", shown or hidden.
+GameObject* Placed(const std::string& name) {
+    GameObject* env = GameObject::Find("Enviroment");
+    if (!env) return nullptr;
+    for (ash::Transform* t : env->transform()->children())
+        if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+}
+
+// A complete path on the floor's navigation mesh from `from` to within 0.6 m of `to` (a pickup or
+// an exit's mat stands on the floor the survivor's capsule walks into).
 bool Walkable(const ash::Vector3& from, const ash::Vector3& to) {
+    ash::NavMeshHit end;
+    if (!ash::NavMesh::SamplePosition(to, end, 0.6f, ash::kNavAllAreas)) return false;
     ash::NavMeshPath path;
-    ash::NavMesh::CalculatePath(from, to, ash::kNavAllAreas, path);
+    ash::NavMesh::CalculatePath(from, end.position, ash::kNavAllAreas, path);
     return path.status == ash::NavMeshPathStatus::PathComplete;
 }
 
@@ -28,8 +41,8 @@ TEST_F(Level18Story, EitherExitOpensAndTheOpenOneAndTheKeyCanBeReached) {
         ash::Random::InitState(seed);
         ASSERT_TRUE(game::StartRun(18, ""));
         Frames(2);
-        GameObject* west = GameObject::Find("Enviroment/ExitDoorWest");
-        GameObject* east = GameObject::Find("Enviroment/ExitDoorEast");
+        GameObject* west = Placed("ExitDoorWest");
+        GameObject* east = Placed("ExitDoorEast");
         ASSERT_TRUE(west && east) << "seed " << seed;
         ASSERT_NE(west->activeSelf(), east->activeSelf()) << "seed " << seed << ": not exactly one exit open";
         GameObject* exit = west->activeSelf() ? west : east;
