@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/PlayerScript.h"
+#include "game/ui/Localization.h"
 
 namespace game {
 
@@ -42,6 +43,9 @@ void CutSceneScript21::Start() {
     }
     if (ash::GameObject* p = story::Player(m_))
         if (auto* ps = p->GetComponent<PlayerScript>()) ps->WeaponButtonSetup();
+    // The caption is on screen from the first frame: it reads "Episode 2" from then on, and the
+    // routine writes it again a frame later as every episode's first level does.
+    if (episodeText) episodeText->text = Txt("UI/EpisodeNum", kEpisode);
     StartCoroutine(story::EpisodeCaptionRoutine(episodeText, kEpisode));
 }
 

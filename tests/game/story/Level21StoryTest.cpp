@@ -33,7 +33,7 @@ protected:
 
 TEST_F(Level21Story, CaptionTwoForOneRealSecondBillsFirstSaveAndTheHelp) {
     ASSERT_TRUE(game::StartRun(21, ""));
-    Frames(2);
+    Frames(1);  // the first frame on screen already reads "Episode 2"
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm);
     GameObject* caption = GameObject::Find("Canvas/SceneFadeImage/EpisodeText");
