@@ -171,8 +171,7 @@ ash::Routine CutSceneScript20::SkipRoutine() {
     story::BeginSkip(skipCutSceneButton, dialogObj, {story::Player(m_), Bill});
     if (elevator)
         if (ash::AudioSource* src = elevator->elevAudioSource.Get()) src->Stop();
-    if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
+    co_await story::SkipFadeOutRoutine(m_);
     if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
     // The episode's end takes the place of the controls: only the win menu is left to press.
