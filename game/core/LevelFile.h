@@ -27,7 +27,8 @@ enum class CellKind {
 struct LegendEntry {
     CellKind kind = CellKind::kFloor;
     std::string prefab;      // what the cells are built from (walls, doors, exit, elevator, furniture, survivor)
-    std::string name;        // survivor: its object name ("PlayerJason"); mark: its point name
+    std::string name;        // survivor: its object name ("PlayerJason"); mark: its point name; door, exit,
+                             // elevator: its object name when given
     bool locked = false;     // doors
     float strength = 0.0f;   // locked doors: how much battering they take
     float height = 2.5f;     // walls, in metres

@@ -2,11 +2,6 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/story/CutSceneScript1.h"
-#include "game/story/CutSceneScript103.h"
-#include "game/story/CutSceneScript104.h"
-#include "game/story/CutSceneScript108.h"
-#include "game/story/CutSceneScript109.h"
-#include "game/story/CutSceneScript110.h"
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript7.h"
@@ -17,19 +12,25 @@
 #include "game/story/CutSceneScript14.h"
 #include "game/story/CutSceneScript15.h"
 #include "game/story/CutSceneScript16.h"
+#include "game/story/CutSceneScript18.h"
+#include "game/story/CutSceneScript19.h"
+#include "game/story/CutSceneScript20.h"
+#include "game/story/CutSceneScript21.h"
+#include "game/story/CutSceneScript22.h"
+#include "game/story/CutSceneScript23.h"
 #include "game/story/CutSceneScript90.h"
 #include "game/story/CutSceneScript91.h"
 #include "game/story/CutSceneScript94.h"
+#include "game/story/CutSceneScript103.h"
+#include "game/story/CutSceneScript104.h"
+#include "game/story/CutSceneScript108.h"
+#include "game/story/CutSceneScript109.h"
+#include "game/story/CutSceneScript110.h"
 
 namespace game {
 
 void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
-    ash::TypeOf<CutSceneScript103>();
-    ash::TypeOf<CutSceneScript104>();
-    ash::TypeOf<CutSceneScript108>();
-    ash::TypeOf<CutSceneScript109>();
-    ash::TypeOf<CutSceneScript110>();
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript7>();
@@ -40,9 +41,20 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript14>();
     ash::TypeOf<CutSceneScript15>();
     ash::TypeOf<CutSceneScript16>();
+    ash::TypeOf<CutSceneScript18>();
+    ash::TypeOf<CutSceneScript19>();
+    ash::TypeOf<CutSceneScript20>();
+    ash::TypeOf<CutSceneScript21>();
+    ash::TypeOf<CutSceneScript22>();
+    ash::TypeOf<CutSceneScript23>();
     ash::TypeOf<CutSceneScript90>();
     ash::TypeOf<CutSceneScript91>();
     ash::TypeOf<CutSceneScript94>();
+    ash::TypeOf<CutSceneScript103>();
+    ash::TypeOf<CutSceneScript104>();
+    ash::TypeOf<CutSceneScript108>();
+    ash::TypeOf<CutSceneScript109>();
+    ash::TypeOf<CutSceneScript110>();
 }
 
 }  // namespace game
