@@ -339,7 +339,9 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         for (const Region& g : Regions(level, IsDoorLike)) {
             const LegendEntry& e = level.legend.at(g.ch);
             json node;
-            if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            // A legend name names the object (several exits, one of which a story keeps).
+            if (!instance(e.prefab, e.kind == CellKind::kExit ? e.name : "", json(), level.CellWhere(g.c0, g.r0), node))
+                return false;
             int across = g.c1 - g.c0 + 1, deep = g.r1 - g.r0 + 1;
             bool alongX = across >= deep;
             Vector3 pos = RegionCentre(level, kit, g);

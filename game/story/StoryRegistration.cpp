@@ -5,6 +5,12 @@
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript9.h"
+#include "game/story/CutSceneScript25.h"
+#include "game/story/CutSceneScript26.h"
+#include "game/story/CutSceneScript27.h"
+#include "game/story/CutSceneScript29.h"
+#include "game/story/CutSceneScript39.h"
+#include "game/story/CutSceneScript40.h"
 
 namespace game {
 
@@ -13,6 +19,12 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript9>();
+    ash::TypeOf<CutSceneScript25>();
+    ash::TypeOf<CutSceneScript26>();
+    ash::TypeOf<CutSceneScript27>();
+    ash::TypeOf<CutSceneScript29>();
+    ash::TypeOf<CutSceneScript39>();
+    ash::TypeOf<CutSceneScript40>();
 }
 
 }  // namespace game

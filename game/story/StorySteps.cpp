@@ -20,6 +20,7 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
+#include "game/humans/NPCScript.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/story/KeyDrop.h"
 #include "game/ui/DialogScript.h"
@@ -52,6 +53,19 @@ Managers FindManagers() {
     // The surviving manager is the one that plays; the level's own copy hands over and goes.
     if (GameManagerScript* gm = GameManagerScript::instance()) m.GMS = gm;
     return m;
+}
+
+void PlaceAtRandom(std::vector<Obj> waypoints, const std::vector<Obj>& objects) {
+    if (waypoints.empty() && objects.empty()) return;
+    GameManagerScript::RandomPlace(waypoints, objects);
+}
+
+ash::Routine StartPanicRoutine(std::vector<Obj> people) {
+    co_await ash::NextFrame{};
+    for (const Obj& p : people) {
+        auto* npc = p ? p->GetComponent<NPCScript>() : nullptr;
+        if (npc && !npc->isDead) npc->PanicRun();
+    }
 }
 
 ash::GameObject* Player(const Managers& m) { return m.GMS ? m.GMS->player.Get() : nullptr; }
