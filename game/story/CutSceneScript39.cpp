@@ -105,6 +105,8 @@ ash::Routine CutSceneScript39::GiveUpRoutine(Obj zombie) {
     }
     if (isCutSceneShowed || secondDone_) co_return;
     secondDone_ = true;
+    // Not over the first thought: it ends before the second one's 3 s start.
+    co_await ash::WaitUntil{[this] { return ash::Time::timeScale == 1.0f && !skipping_ && !(m_.GMS && m_.GMS->disableInput); }};
     co_await ash::WaitForSeconds{3.0f};
     cor = StartCoroutine(SecondMonologue());
 }

@@ -269,6 +269,7 @@ ash::Routine CutSceneScript40::StoryRoutine() {
         if (auto* c = npc->mainCollider.Get()) c->SetEnabled(false);
         if (auto* rb = BillObj()->GetComponent<ash::Rigidbody>()) rb->SetKinematic(true);
         npc->isDead = true;
+        if (auto* player = BillObj()->GetComponent<PlayerScript>()) player->isDead = true;
         if (ash::Animator* a = AnimOf(BillObj())) a->SetTrigger("death C");
     }
     co_await ash::WaitForSeconds{2.0f};
