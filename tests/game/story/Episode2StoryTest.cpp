@@ -2,6 +2,7 @@
 // 40, headless at a fixed step, from an empty preference store (a fresh install); and a new game
 // carried from level 1 to level 41 by the game's own level-end routine.
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
