@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/core/GameManagerScript.h"
 #include "game/persistence/GoogleSaveScript.h"
 #include "game/core/NoisePropagation.h"
@@ -355,6 +356,9 @@ void GameManagerScript::RandomPlace(std::vector<Obj>& _waypoints, const std::vec
             ash::Vector3 p = o->transform()->position();
             ash::Vector3 at = w->transform()->position();
             o->transform()->SetPosition({at.x, p.y, at.z});
+            // A character's agent keeps its own place on the mesh: it is moved with the body, or
+            // it pulls the body back to where it stood.
+            if (auto* agent = o->GetComponent<ash::NavMeshAgent>()) agent->Warp({at.x, p.y, at.z});
         }
         _waypoints.erase(_waypoints.begin() + pick);
         if (o) o->SetActive(true);

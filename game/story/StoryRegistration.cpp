@@ -18,6 +18,12 @@
 #include "game/story/CutSceneScript21.h"
 #include "game/story/CutSceneScript22.h"
 #include "game/story/CutSceneScript23.h"
+#include "game/story/CutSceneScript25.h"
+#include "game/story/CutSceneScript26.h"
+#include "game/story/CutSceneScript27.h"
+#include "game/story/CutSceneScript29.h"
+#include "game/story/CutSceneScript39.h"
+#include "game/story/CutSceneScript40.h"
 #include "game/story/CutSceneScript90.h"
 #include "game/story/CutSceneScript91.h"
 #include "game/story/CutSceneScript94.h"
@@ -47,6 +53,12 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript21>();
     ash::TypeOf<CutSceneScript22>();
     ash::TypeOf<CutSceneScript23>();
+    ash::TypeOf<CutSceneScript25>();
+    ash::TypeOf<CutSceneScript26>();
+    ash::TypeOf<CutSceneScript27>();
+    ash::TypeOf<CutSceneScript29>();
+    ash::TypeOf<CutSceneScript39>();
+    ash::TypeOf<CutSceneScript40>();
     ash::TypeOf<CutSceneScript90>();
     ash::TypeOf<CutSceneScript91>();
     ash::TypeOf<CutSceneScript94>();

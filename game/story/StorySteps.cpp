@@ -20,6 +20,7 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
+#include "game/humans/NPCScript.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/story/KeyDrop.h"
 #include "game/ui/DialogScript.h"
@@ -64,6 +65,16 @@ void PlaceAt(const Obj& who, const Obj& point, float yaw) {
     if (ash::Animator* a = AnimOf(who.Get())) {
         a->SetBool("isWalking", false);
         a->SetBool("isRunning", false);
+void PlaceAtRandom(std::vector<Obj> waypoints, const std::vector<Obj>& objects) {
+    if (waypoints.empty() && objects.empty()) return;
+    GameManagerScript::RandomPlace(waypoints, objects);
+}
+
+ash::Routine StartPanicRoutine(std::vector<Obj> people) {
+    co_await ash::NextFrame{};
+    for (const Obj& p : people) {
+        auto* npc = p ? p->GetComponent<NPCScript>() : nullptr;
+        if (npc && !npc->isDead) npc->PanicRun();
     }
 }
 
