@@ -4,6 +4,13 @@
 #include "game/story/CutSceneScript1.h"
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
+#include "game/story/CutSceneScript41.h"
+#include "game/story/CutSceneScript44.h"
+#include "game/story/CutSceneScript45.h"
+#include "game/story/CutSceneScript49.h"
+#include "game/story/CutSceneScript50.h"
+#include "game/story/CutSceneScript52.h"
+#include "game/story/CutSceneScript53.h"
 #include "game/story/CutSceneScript9.h"
 
 namespace game {
@@ -12,6 +19,13 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
+    ash::TypeOf<CutSceneScript41>();
+    ash::TypeOf<CutSceneScript44>();
+    ash::TypeOf<CutSceneScript45>();
+    ash::TypeOf<CutSceneScript49>();
+    ash::TypeOf<CutSceneScript50>();
+    ash::TypeOf<CutSceneScript52>();
+    ash::TypeOf<CutSceneScript53>();
     ash::TypeOf<CutSceneScript9>();
 }
 
