@@ -93,10 +93,7 @@ ash::Routine CutSceneScript49::StoryRoutine() {
     if (NPCScript* w = NpcOf(survivors[0]); w && !w->isDead) w->NPCMoveTo(At(waypoints[2]), "isWalking");
     co_await ash::WaitForSeconds{0.3f};
     if (NPCScript* n = NpcOf(survivors[1]); n && !n->isDead) n->NPCMoveTo(At(waypoints[2]), "isWalking");
-    co_await ash::WaitUntil{[this] {
-        auto* z = swatZombie ? swatZombie->GetComponent<ZombieScript>() : nullptr;
-        return !z || z->isDead || z->state == ZombieScript::State::chase;
-    }};
+    while (!SwatChasesOrGone()) co_await ash::NextFrame{};
     co_await ash::WaitForSeconds{0.1f};
     if (NPCScript* w = NpcOf(survivors[0]); w && !w->isDead && swatZombie) w->NPCMoveTo(At(swatZombie), "isRunning");
     StartCoroutine(FightWatch());
@@ -104,35 +101,46 @@ ash::Routine CutSceneScript49::StoryRoutine() {
     co_await EscapeRoutine();
 }
 
+NPCScript* CutSceneScript49::Worker() const { return survivors.empty() ? nullptr : NpcOf(survivors[0]); }
+
+bool CutSceneScript49::SwatChasesOrGone() const {
+    auto* z = swatZombie ? swatZombie->GetComponent<ZombieScript>() : nullptr;
+    return !z || z->isDead || z->state == ZombieScript::State::chase;
+}
+
+NPCScript* CutSceneScript49::Nurse() const { return survivors.size() > 1 ? NpcOf(survivors[1]) : nullptr; }
+
+// She is out of the story once dead, held or gone.
+bool CutSceneScript49::NurseGone() const {
+    NPCScript* n = Nurse();
+    return !n || n->isDead || n->attacked;
+}
+
 ash::Routine CutSceneScript49::EscapeRoutine() {
-    auto nurse = [this] { return NpcOf(survivors[1]); };
-    auto gone = [&] { return !nurse() || nurse()->isDead || nurse()->attacked; };
-    if (gone()) co_return;
+    if (NurseGone()) co_return;
     HumanHost::Get().PlayRandomSound("womanScreamSounds", 0.5f);
-    nurse()->NPCMoveTo(At(waypoints[0]), "isRunPanicking");
-    co_await ash::WaitUntil{[&] { return gone() || nurse()->state == NPCScript::State::idle; }};
-    if (gone()) co_return;
-    ElevatorScript* e = story::ElevatorOf(elevator);
-    if (!e) co_return;
-    nurse()->RotateTo(e->transform()->position());
+    Nurse()->NPCMoveTo(At(waypoints[0]), "isRunPanicking");
+    while (!NurseGone() && Nurse()->state != NPCScript::State::idle) co_await ash::NextFrame{};
+    if (NurseGone() || !story::ElevatorOf(elevator)) co_return;
+    Nurse()->RotateTo(story::ElevatorOf(elevator)->transform()->position());
     co_await ash::WaitForSeconds{0.5f};
-    if (gone()) co_return;
-    if (ash::Animator* a = nurse()->anim.Get()) a->SetBool("isInteracting", true);
+    if (NurseGone()) co_return;
+    if (ash::Animator* a = Nurse()->anim.Get()) a->SetBool("isInteracting", true);
     co_await ash::WaitForSeconds{0.7f};
-    if (gone()) co_return;
-    if (ash::Animator* a = nurse()->anim.Get()) a->SetBool("isInteracting", false);
+    if (NurseGone()) co_return;
+    if (ash::Animator* a = Nurse()->anim.Get()) a->SetBool("isInteracting", false);
     story::OpenElevator(elevator);
-    co_await ash::WaitUntil{[&] { return gone() || !story::ElevatorOf(elevator) || story::ElevatorOf(elevator)->opened; }};
+    while (!NurseGone() && story::ElevatorOf(elevator) && !story::ElevatorOf(elevator)->opened) co_await ash::NextFrame{};
     co_await ash::WaitForSeconds{0.3f};
-    if (gone()) co_return;
-    nurse()->NPCMoveTo(At(waypoints[1]), "isRunPanicking");
+    if (NurseGone()) co_return;
+    Nurse()->NPCMoveTo(At(waypoints[1]), "isRunPanicking");
     co_await ash::WaitForSeconds{1.2f};
-    if (gone()) co_return;
-    if (ash::Animator* a = nurse()->anim.Get(); a && !a->GetCurrentAnimatorStateInfo(0).IsName("Run Panicking"))
-        nurse()->NPCMoveTo(At(waypoints[1]), "isRunPanicking");
-    co_await ash::WaitUntil{[&] { return gone() || Flat(nurse()->transform()->position(), At(waypoints[1])) <= 0.5f; }};
-    if (gone()) co_return;
-    e = story::ElevatorOf(elevator);
+    if (NurseGone()) co_return;
+    if (ash::Animator* a = Nurse()->anim.Get(); a && !a->GetCurrentAnimatorStateInfo(0).IsName("Run Panicking"))
+        Nurse()->NPCMoveTo(At(waypoints[1]), "isRunPanicking");
+    while (!NurseGone() && Flat(Nurse()->transform()->position(), At(waypoints[1])) > 0.5f) co_await ash::NextFrame{};
+    if (NurseGone()) co_return;
+    ElevatorScript* e = story::ElevatorOf(elevator);
     if (!e) co_return;
     e->isBusy = true;
     e->pressedByPlayer = true;
@@ -141,26 +149,25 @@ ash::Routine CutSceneScript49::EscapeRoutine() {
     story::Managers m = story::FindManagers();
     if (m.GMS) {
         auto& list = m.GMS->humanList;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Obj& h) { return h.Get() == survivors[1].Get(); }),
-                   list.end());
+        ash::GameObject* nurse = survivors[1].Get();
+        list.erase(std::remove_if(list.begin(), list.end(), [nurse](const Obj& h) { return h.Get() == nurse; }), list.end());
     }
     // She rides away with the cabin: gone from the floor once the doors hide her.
-    co_await ash::WaitUntil{[&] { return !story::ElevatorOf(elevator) || story::ElevatorOf(elevator)->realClosed; }};
+    while (story::ElevatorOf(elevator) && !story::ElevatorOf(elevator)->realClosed) co_await ash::NextFrame{};
     if (survivors[1]) ash::Destroy(survivors[1].Get());
 }
 
 ash::Routine CutSceneScript49::FightWatch() {
     story::Managers m = story::FindManagers();
-    auto worker = [this] { return NpcOf(survivors[0]); };
-    while (worker() && !worker()->isDead) {
-        ash::Animator* a = worker()->anim.Get();
+    while (Worker() && !Worker()->isDead) {
+        ash::Animator* a = Worker()->anim.Get();
         const auto state = a ? a->GetCurrentAnimatorStateInfo(0) : ash::AnimatorStateInfo{};
         if (!a || (!state.IsName("Melee Attack A") && !state.IsName("Melee Attack B"))) {
             co_await ash::NextFrame{};
             continue;
         }
         co_await ash::WaitForSeconds{0.15f};
-        if (!worker()) co_return;
+        if (!Worker()) co_return;
         auto* z = swatZombie ? swatZombie->GetComponent<ZombieScript>() : nullptr;
         if (ash::Random::value() < 0.5f) {
             HumanHost::Get().PlaySound("rikoshetSounds", 0, 1.0f);
@@ -172,18 +179,18 @@ ash::Routine CutSceneScript49::FightWatch() {
                 spark->SetActive(true);
                 ash::Destroy(spark, 2.0f);
             }
-        } else if (ash::Image* fill = worker()->lifeFillImage.Get(); fill && fill->fillAmount > 0.1f) {
-            worker()->fightFill = std::min(1.0f, worker()->fightFill + kBlowRelief);
-            fill->fillAmount = worker()->fightFill;
-            worker()->SetEmoji();
+        } else if (ash::Image* fill = Worker()->lifeFillImage.Get(); fill && fill->fillAmount > 0.1f) {
+            Worker()->fightFill = std::min(1.0f, Worker()->fightFill + kBlowRelief);
+            fill->fillAmount = Worker()->fightFill;
+            Worker()->SetEmoji();
         }
         co_await ash::WaitForSeconds{0.8f};
     }
-    if (!worker()) co_return;
+    if (!Worker()) co_return;
     co_await ash::WaitForSeconds{4.0f};
     if (ash::GameObject* bat = ash::GameObject::Find("Enviroment/BaseballBat(Clone)"); bat && m.AH && m.AH->deadCitizensMat.size() > 8)
         if (auto* r = bat->GetComponentInChildren<ash::MeshRenderer>()) r->material = m.AH->deadCitizensMat[8];
-    co_await ash::WaitUntil{[this] { return !survivors[0] || survivors[0]->CompareTag("zombie"); }};
+    while (survivors[0] && !survivors[0]->CompareTag("zombie")) co_await ash::NextFrame{};
     if (!survivors[0]) co_return;
     co_await ash::WaitForSeconds{4.3f};
     if (auto* z = survivors[0] ? survivors[0]->GetComponent<ZombieScript>() : nullptr) {

@@ -8,6 +8,8 @@
 
 namespace game {
 
+class NPCScript;
+
 // Level 49: the power fails in the pump hall. In the red emergency light the zombies that stood
 // still set off; a maintenance worker goes at a SWAT zombie with his bat (it rings off the helmet
 // as often as not) while the nurse with him runs for the lift and gets away in it. The worker
@@ -36,6 +38,10 @@ public:
 
 private:
     void PowerFails();
+    NPCScript* Worker() const;
+    NPCScript* Nurse() const;
+    bool NurseGone() const;
+    bool SwatChasesOrGone() const;
     ash::Routine EscapeRoutine();
 };
 
