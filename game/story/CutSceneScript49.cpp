@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Light.h"
@@ -56,6 +57,9 @@ void CutSceneScript49::Start() {
     NPCScript* worker = NpcOf(survivors[0]);
     worker->critChance = 0.0f;
     worker->attackPower = 0.0f;
+    // The lift is the nurse's: its call mat does nothing until it has gone with her (or she is
+    // out of the story), so nobody rides off before her.
+    if (ElevatorScript* e = story::ElevatorOf(elevator)) e->isBusy = true;
     StartCoroutine(StoryRoutine());
 }
 
@@ -93,12 +97,25 @@ ash::Routine CutSceneScript49::StoryRoutine() {
     if (NPCScript* w = NpcOf(survivors[0]); w && !w->isDead) w->NPCMoveTo(At(waypoints[2]), "isWalking");
     co_await ash::WaitForSeconds{0.3f};
     if (NPCScript* n = NpcOf(survivors[1]); n && !n->isDead) n->NPCMoveTo(At(waypoints[2]), "isWalking");
-    while (!SwatChasesOrGone()) co_await ash::NextFrame{};
+    // Should the SWAT zombie never go for them, the story stops there and the lift is let go.
+    for (float waited = 0; !SwatChasesOrGone(); waited += ash::Time::deltaTime) {
+        if (waited > kChaseWait) {
+            ash::Debug::Log("CutSceneScript49: the SWAT zombie never gave chase; the lift is free");
+            ReleaseLift();
+            co_return;
+        }
+        co_await ash::NextFrame{};
+    }
     co_await ash::WaitForSeconds{0.1f};
     if (NPCScript* w = NpcOf(survivors[0]); w && !w->isDead && swatZombie) w->NPCMoveTo(At(swatZombie), "isRunning");
     StartCoroutine(FightWatch());
     co_await ash::WaitForSeconds{0.7f};
     co_await EscapeRoutine();
+    if (!escaped_) ReleaseLift();
+}
+
+void CutSceneScript49::ReleaseLift() {
+    if (ElevatorScript* e = story::ElevatorOf(elevator); e && !e->opened && e->realClosed) e->isBusy = false;
 }
 
 NPCScript* CutSceneScript49::Worker() const { return survivors.empty() ? nullptr : NpcOf(survivors[0]); }
@@ -129,7 +146,7 @@ ash::Routine CutSceneScript49::EscapeRoutine() {
     co_await ash::WaitForSeconds{0.7f};
     if (NurseGone()) co_return;
     if (ash::Animator* a = Nurse()->anim.Get()) a->SetBool("isInteracting", false);
-    story::OpenElevator(elevator);
+    if (ElevatorScript* lift = story::ElevatorOf(elevator)) lift->StartCoroutine(lift->DoorsOpen(0.0f));
     while (!NurseGone() && story::ElevatorOf(elevator) && !story::ElevatorOf(elevator)->opened) co_await ash::NextFrame{};
     co_await ash::WaitForSeconds{0.3f};
     if (NurseGone()) co_return;
@@ -142,6 +159,7 @@ ash::Routine CutSceneScript49::EscapeRoutine() {
     if (NurseGone()) co_return;
     ElevatorScript* e = story::ElevatorOf(elevator);
     if (!e) co_return;
+    escaped_ = true;
     e->isBusy = true;
     e->pressedByPlayer = true;
     e->PlayButton();

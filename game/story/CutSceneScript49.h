@@ -24,6 +24,8 @@ public:
     static constexpr float kPowerCut = 1.7f;
     // The fight bar the worker gets back for a blow that does not ring off the helmet.
     static constexpr float kBlowRelief = 0.15f;
+    // Seconds the story waits for the SWAT zombie to give chase before it lets the lift go.
+    static constexpr float kChaseWait = 15.0f;
 
     Obj elevator;
     std::vector<Obj> survivors;  // [0] the worker, [1] the nurse who escapes
@@ -42,6 +44,9 @@ private:
     NPCScript* Nurse() const;
     bool NurseGone() const;
     bool SwatChasesOrGone() const;
+    // The lift answers its call mat again (when it stands shut).
+    void ReleaseLift();
+    bool escaped_ = false;
     ash::Routine EscapeRoutine();
 };
 
