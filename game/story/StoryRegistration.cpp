@@ -4,6 +4,14 @@
 #include "game/story/CutSceneScript1.h"
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
+#include "game/story/CutSceneScript7.h"
+#include "game/story/CutSceneScript8.h"
+#include "game/story/CutSceneScript9.h"
+#include "game/story/CutSceneScript10.h"
+#include "game/story/CutSceneScript13.h"
+#include "game/story/CutSceneScript14.h"
+#include "game/story/CutSceneScript15.h"
+#include "game/story/CutSceneScript16.h"
 #include "game/story/CutSceneScript41.h"
 #include "game/story/CutSceneScript44.h"
 #include "game/story/CutSceneScript45.h"
@@ -11,7 +19,6 @@
 #include "game/story/CutSceneScript50.h"
 #include "game/story/CutSceneScript52.h"
 #include "game/story/CutSceneScript53.h"
-#include "game/story/CutSceneScript9.h"
 
 namespace game {
 
@@ -19,6 +26,14 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
+    ash::TypeOf<CutSceneScript7>();
+    ash::TypeOf<CutSceneScript8>();
+    ash::TypeOf<CutSceneScript9>();
+    ash::TypeOf<CutSceneScript10>();
+    ash::TypeOf<CutSceneScript13>();
+    ash::TypeOf<CutSceneScript14>();
+    ash::TypeOf<CutSceneScript15>();
+    ash::TypeOf<CutSceneScript16>();
     ash::TypeOf<CutSceneScript41>();
     ash::TypeOf<CutSceneScript44>();
     ash::TypeOf<CutSceneScript45>();
@@ -26,7 +41,6 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript50>();
     ash::TypeOf<CutSceneScript52>();
     ash::TypeOf<CutSceneScript53>();
-    ash::TypeOf<CutSceneScript9>();
 }
 
 }  // namespace game
