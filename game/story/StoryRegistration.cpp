@@ -24,6 +24,13 @@
 #include "game/story/CutSceneScript29.h"
 #include "game/story/CutSceneScript39.h"
 #include "game/story/CutSceneScript40.h"
+#include "game/story/CutSceneScript41.h"
+#include "game/story/CutSceneScript44.h"
+#include "game/story/CutSceneScript45.h"
+#include "game/story/CutSceneScript49.h"
+#include "game/story/CutSceneScript50.h"
+#include "game/story/CutSceneScript52.h"
+#include "game/story/CutSceneScript53.h"
 #include "game/story/CutSceneScript90.h"
 #include "game/story/CutSceneScript91.h"
 #include "game/story/CutSceneScript94.h"
@@ -59,6 +66,13 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript29>();
     ash::TypeOf<CutSceneScript39>();
     ash::TypeOf<CutSceneScript40>();
+    ash::TypeOf<CutSceneScript41>();
+    ash::TypeOf<CutSceneScript44>();
+    ash::TypeOf<CutSceneScript45>();
+    ash::TypeOf<CutSceneScript49>();
+    ash::TypeOf<CutSceneScript50>();
+    ash::TypeOf<CutSceneScript52>();
+    ash::TypeOf<CutSceneScript53>();
     ash::TypeOf<CutSceneScript90>();
     ash::TypeOf<CutSceneScript91>();
     ash::TypeOf<CutSceneScript94>();
