@@ -65,6 +65,9 @@ void PlaceAt(const Obj& who, const Obj& point, float yaw) {
     if (ash::Animator* a = AnimOf(who.Get())) {
         a->SetBool("isWalking", false);
         a->SetBool("isRunning", false);
+    }
+}
+
 void PlaceAtRandom(std::vector<Obj> waypoints, const std::vector<Obj>& objects) {
     if (waypoints.empty() && objects.empty()) return;
     GameManagerScript::RandomPlace(waypoints, objects);
