@@ -5,6 +5,13 @@
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript9.h"
+#include "game/story/CutSceneScript58.h"
+#include "game/story/CutSceneScript60.h"
+#include "game/story/CutSceneScript61.h"
+#include "game/story/CutSceneScript62.h"
+#include "game/story/CutSceneScript66.h"
+#include "game/story/CutSceneScript69.h"
+#include "game/story/CutSceneScript70.h"
 
 namespace game {
 
@@ -13,6 +20,13 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript9>();
+    ash::TypeOf<CutSceneScript58>();
+    ash::TypeOf<CutSceneScript60>();
+    ash::TypeOf<CutSceneScript61>();
+    ash::TypeOf<CutSceneScript62>();
+    ash::TypeOf<CutSceneScript66>();
+    ash::TypeOf<CutSceneScript69>();
+    ash::TypeOf<CutSceneScript70>();
 }
 
 }  // namespace game

@@ -105,8 +105,8 @@ void MarkJustKilled(ash::GameObject* human, int skin);
 // Key-carrier hint: `delay` s after start a copy of the key pulses 2 m over the carrier (following
 // it when `follow`); the real key drops at the carrier 2 s after it is dead.
 ash::Routine KeyCarrierHintRoutine(Obj carrier, float delay, bool follow);
-// Exit-mat blinking: 1.5 s, then 8 red blinks of the mat's colour.
-ash::Routine ExitMatBlinkRoutine(ash::Ref<ash::Material> exitMat);
+// Exit-mat blinking: 1.5 s, then 8 red blinks of the colour of the mat object's material.
+ash::Routine ExitMatBlinkRoutine(Obj exitMat);
 // Exit-sign blinking: 0.7 s, then 6 blinks of the sign; it stays shown.
 ash::Routine ExitSignBlinkRoutine(Obj sign);
 
