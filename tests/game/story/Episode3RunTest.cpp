@@ -74,10 +74,7 @@ TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
     RecordProperty("notBuilt", missing.empty() ? "none" : missing);
     EXPECT_EQ(SceneIndex(), 71);
     ASSERT_TRUE(game::GameManagerScript::instance());
-    // The last level of the episode saves the way on to the next.
-    if (std::filesystem::exists(game::LevelPath(70))) {
-        EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 71);
-    }
+    EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 71);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
+#include "game/story/CutSceneScript58.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/Localization.h"
 #include "game/world/ElevatorScript.h"
@@ -27,7 +28,7 @@ namespace {
 
 using ash::GameObject;
 
-[[maybe_unused]] float Flat(const ash::Vector3& a, const ash::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(const ash::Vector3& a, const ash::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 class Episode3Story : public ashtest::GameRunTest {
 protected:
@@ -52,7 +53,7 @@ protected:
     // The hint: a copy of the key template at the scene's root.
     static GameObject* Hint() {
         for (GameObject* g : ash::SceneManager::GetActiveScene().GetRootGameObjects())
-            if (g->name.rfind("Key", 0) == 0 && g->activeInHierarchy()) return g;
+            if ((g->name == "Key" || g->name == "Key(Clone)") && g->activeInHierarchy()) return g;
         return nullptr;
     }
     static void HeadShot(GameObject* zombie) {
@@ -96,6 +97,36 @@ protected:
     game::GameManagerScript* gm = nullptr;
 };
 
+// Level 58: 0.7 s in, the key pulses 2 m over its carrier and follows it along its beat; it is
+// gone once it has shrunk away, and the real key lies on the floor by the carrier 2 s after it dies.
+TEST_F(Episode3Story, Level58HintFollowsTheCarrierAndTheKeyDropsTwoSecondsAfterItDies) {
+    Begin(58);
+    GameObject* carrier = GameObject::Find("Characters/KeyZombie");
+    ASSERT_TRUE(carrier && GameObject::Find("CutScene")->GetComponent<game::CutSceneScript58>());
+    EXPECT_FALSE(Hint());
+    ASSERT_TRUE(Until(1.0f, [] { return Hint() != nullptr; })) << "no hint over the carrier";
+    EXPECT_NEAR(ash::Time::time, 0.7, 0.1);
+    // The carrier stands looking about for its first seconds: it is carried a metre along by hand,
+    // and the hint must be over it the next frame.
+    carrier->transform()->SetPosition(carrier->transform()->position() + ash::Vector3{1.0f, 0, 0});
+    Frames(1);
+    ASSERT_TRUE(Hint());
+    const ash::Vector3 hint = Hint()->transform()->position(), now = carrier->transform()->position();
+    EXPECT_LT(Flat(hint, now), 0.1f) << "the hint stayed behind";
+    EXPECT_NEAR(hint.y - now.y, 2.0f, 0.05f);
+    ASSERT_TRUE(Until(4.0f, [] { return Hint() == nullptr; })) << "the hint never went";
+    EXPECT_FALSE(Key());
+
+    HeadShot(carrier);
+    auto* z = carrier->GetComponent<game::ZombieScript>();
+    ASSERT_TRUE(Until(2.0f, [&] { return z->isDead; }));
+    const double died = ash::Time::time;
+    ASSERT_TRUE(Until(3.0f, [] { return Key() != nullptr; })) << "no key from the dead carrier";
+    EXPECT_NEAR(ash::Time::time - died, 2.0, 0.1);
+    EXPECT_FLOAT_EQ(Key()->transform()->position().y, 0.5f);
+    EXPECT_LT(Flat(Key()->transform()->position(), z->torso->transform()->position()), 1.05f);
+}
+
 // Level 66: the cabin arrives shut under its lid; 4 s later the lid goes and the doors open, and
 // the exit's mat blinks red 8 times and keeps its own colour after.
 TEST_F(Episode3Story, Level66RideEndsWithTheDoorsOpenAndTheExitMatBlinksEightTimes) {
@@ -132,6 +163,35 @@ TEST_F(Episode3Story, Level69BlinksEightTimesAndTheMonologueRunsOnceByTheBody) {
     ASSERT_TRUE(Until(10.0f, [] { return GameObject::Find("CutScene") == nullptr; }));
     EXPECT_FALSE(gm->disableInput);
     EXPECT_FALSE(GameObject::Find("Canvas/DialogMenu"));
+}
+
+// Level 70: with the zombie at her door dead and the survivor by her, Emily and he talk; the skip
+// button ends it at once in the episode's end: game time stopped and the win menu saying episode 3
+// is complete, whose button leads to level 71.
+TEST_F(Episode3Story, Level70MeetingEndsTheEpisodeWithItsWinMenu) {
+    Begin(70);
+    GameObject* door = GameObject::Find("Characters/DoorZombie");
+    GameObject* meeting = GameObject::Find("Enviroment/Points/meeting");
+    ASSERT_TRUE(door && meeting && GameObject::Find("Characters/Emily"));
+    Teleport(meeting->transform()->position());
+    Frames(30);
+    EXPECT_FALSE(gm->disableInput) << "the meeting began with the zombie alive";
+    HeadShot(door);
+    ASSERT_TRUE(Until(2.0f, [&] { return gm->disableInput; })) << "no meeting once the zombie was dead";
+    ASSERT_TRUE(Until(4.0f, [] { return DialogSays("Dialog9/Jason1"); }));
+    ASSERT_TRUE(Until(6.0f, [] { return DialogSays("Dialog9/Emily1"); }));
+    GameObject* skip = GameObject::Find("Canvas/SkipButton");
+    ASSERT_TRUE(skip && skip->activeInHierarchy());
+    skip->GetComponent<ash::Button>()->Press();
+    ASSERT_TRUE(Until(4.0f, [&] { return gm->AH->winMenuObj->activeSelf(); })) << "no episode end";
+    EXPECT_EQ(ash::Time::timeScale, 0.0f);
+    ash::Transform* text = gm->AH->winMenuObj->transform()->Find("Text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->gameObject()->GetComponent<ash::Text>()->text, game::Txt("UI/EpisodeComplete", 3));
+    EXPECT_FALSE(GameObject::Find("CutScene"));
+    gm->GMH->NextLevelButton();
+    ASSERT_TRUE(Until(5.0f, [] { return ash::SceneManager::GetActiveScene().buildIndex == 71; }));
+    EXPECT_EQ(gm->SaveGameFile()->level, 71);
 }
 
 }  // namespace
