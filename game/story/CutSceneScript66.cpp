@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/story/StorySteps.h"
 #include "game/world/ElevatorInsideScript.h"
 #include "game/world/ElevatorScript.h"
@@ -25,7 +26,10 @@ void CutSceneScript66::Reflect(ash::TypeInfo& t) {
 void CutSceneScript66::Awake() {
     // The survivor stands in the cabin from the start: until the ride is over nothing he touches
     // may move the doors, and the cabin is an arrival, not a way out.
-    if (auto* e = elevator ? elevator->GetComponent<ElevatorScript>() : nullptr) e->isBusy = true;
+    if (auto* e = elevator ? elevator->GetComponent<ElevatorScript>() : nullptr) {
+        e->isBusy = true;
+        e->haveExit = false;  // no exit sign over a cabin that goes nowhere
+    }
     if (elevator)
         if (auto* inside = elevator->GetComponentInChildren<ElevatorInsideScript>(true)) inside->toNextLevelButton = false;
 }
@@ -39,6 +43,8 @@ void CutSceneScript66::Start() {
         p->transform()->SetPosition({at.x, p->transform()->position().y, at.z});
         p->transform()->SetRotation(ash::Quaternion::Euler(0, 180, 0));
     }
+    if (ash::Transform* sign = elevator ? elevator->transform()->Find("ExitSign") : nullptr)
+        for (ash::SpriteRenderer* r : sign->gameObject()->GetComponentsInChildren<ash::SpriteRenderer>(true)) r->SetEnabled(false);
     story::PoseDead(corpse.Get());
     StartCoroutine(story::ExitMatBlinkRoutine(exitMat));
     StartCoroutine(RideRoutine());

@@ -1,7 +1,5 @@
 #include "game/story/CutSceneScript69.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
@@ -34,12 +32,7 @@ void CutSceneScript69::Start() {
 }
 
 ash::Routine CutSceneScript69::StoryRoutine() {
-    co_await ash::WaitUntil{[this] {
-        ash::GameObject* p = story::Player(m_);
-        if (!p || !corpse) return false;
-        const ash::Vector3 a = p->transform()->position(), b = corpse->transform()->position();
-        return std::hypot(a.x - b.x, a.z - b.z) <= kNear;
-    }};
+    co_await ash::WaitUntil{[this] { return story::PlayerWithin(m_, corpse, kNear); }};
     story::FreezePlayer(m_);
     co_await story::OpenDialogueRoutine(m_, &dialogObj, skipCutSceneButton);
     Obj player = story::Player(m_);
@@ -57,11 +50,8 @@ void CutSceneScript69::SkipButton() {
 
 ash::Routine CutSceneScript69::SkipRoutine() {
     skipping_ = true;
-    story::BeginSkip(skipCutSceneButton, dialogObj, {story::Player(m_)});
-    if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
-    story::EndSkip(dialogObj);
-    dialogObj = {};
+    std::vector<Obj> speakers{story::Player(m_)};
+    co_await story::CloseDialogueRoutine(m_, &dialogObj, &skipCutSceneButton, speakers);
     if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
     if (m_.GMS) m_.GMS->disableInput = false;

@@ -1,7 +1,5 @@
 #include "game/story/CutSceneScript70.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
@@ -61,12 +59,7 @@ ash::Routine CutSceneScript70::StoryRoutine() {
         return !z || z->isDead;
     }};
     if (auto* d = DS ? DS->GetComponent<DoorScript>() : nullptr) d->doorTouched = false;
-    co_await ash::WaitUntil{[this] {
-        ash::GameObject* p = story::Player(m_);
-        if (!p || !waypointT) return false;
-        const ash::Vector3 a = p->transform()->position(), b = waypointT->transform()->position();
-        return std::hypot(a.x - b.x, a.z - b.z) <= kNear;
-    }};
+    co_await ash::WaitUntil{[this] { return story::PlayerWithin(m_, waypointT, kNear); }};
     // Nobody opens the door while the screen is dark.
     DoorCollider(false);
     story::FreezePlayer(m_);
@@ -91,11 +84,8 @@ void CutSceneScript70::SkipButton() {
 
 ash::Routine CutSceneScript70::SkipRoutine() {
     skipping_ = true;
-    story::BeginSkip(skipCutSceneButton, dialogObj, {story::Player(m_), Emily});
-    if (m_.GMH) m_.GMH->SceneFadeOut(true, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
-    story::EndSkip(dialogObj);
-    dialogObj = {};
+    std::vector<Obj> speakers{story::Player(m_), Emily};
+    co_await story::CloseDialogueRoutine(m_, &dialogObj, &skipCutSceneButton, speakers);
     DoorCollider(true);
     if (m_.GMH) m_.GMH->SetButtonsActive(false);
     if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);

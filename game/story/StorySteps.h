@@ -88,6 +88,11 @@ void ShowDialogPanel(const Obj& dialogObj, bool on);
 void BeginSkip(Obj& skipButton, const Obj& dialogObj, const std::vector<Obj>& speakers);
 // The heads-up controls back and the menu gone.
 void EndSkip(const Obj& dialogObj);
+// The skip step up to the world's state: BeginSkip, fade to black, 1 s, EndSkip (the menu cleared
+// from `dialogObj`).
+ash::Routine CloseDialogueRoutine(Managers m, Obj* dialogObj, Obj* skipButton, std::vector<Obj> speakers);
+// Whether the steered survivor stands within `distance` metres (flat) of `point`.
+bool PlayerWithin(const Managers& m, const Obj& point, float distance);
 
 // The caption of the first level of an episode: "UI/EpisodeNum" with `episode` in `episodeText`.
 ash::Routine EpisodeCaptionRoutine(ash::Ref<ash::Text> episodeText, int episode);
