@@ -52,9 +52,8 @@ ash::Routine CutSceneScript69::SkipRoutine() {
     skipping_ = true;
     std::vector<Obj> speakers{story::Player(m_)};
     co_await story::CloseDialogueRoutine(m_, &dialogObj, &skipCutSceneButton, speakers);
-    if (m_.GMH) m_.GMH->SceneFadeOut(false, story::kFadeRate);
-    co_await ash::WaitForSeconds{1.0f};
-    if (m_.GMS) m_.GMS->disableInput = false;
+    const Obj menuGone;  // CloseDialogueRoutine has taken the menu away already
+    co_await story::SkipCloseRoutine(m_, menuGone);
     ash::Destroy(gameObject());
 }
 

@@ -179,10 +179,21 @@ void EndSkip(const Obj& dialogObj) {
     if (dialogObj) ash::Destroy(dialogObj.Get());
 }
 
-ash::Routine CloseDialogueRoutine(Managers m, Obj* dialogObj, Obj* skipButton, std::vector<Obj> speakers) {
-    BeginSkip(*skipButton, *dialogObj, speakers);
+ash::Routine SkipFadeOutRoutine(Managers m) {
     if (m.GMH) m.GMH->SceneFadeOut(true, kFadeRate);
     co_await ash::WaitForSeconds{1.0f};
+}
+
+ash::Routine SkipCloseRoutine(Managers m, Obj dialogObj) {
+    EndSkip(dialogObj);
+    if (m.GMH) m.GMH->SceneFadeOut(false, kFadeRate);
+    co_await ash::WaitForSeconds{1.0f};
+    if (m.GMS) m.GMS->disableInput = false;
+}
+
+ash::Routine CloseDialogueRoutine(Managers m, Obj* dialogObj, Obj* skipButton, std::vector<Obj> speakers) {
+    BeginSkip(*skipButton, *dialogObj, speakers);
+    co_await SkipFadeOutRoutine(m);
     EndSkip(*dialogObj);
     *dialogObj = {};
 }
