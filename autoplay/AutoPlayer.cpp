@@ -592,19 +592,42 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
         const float toCabin = (Flat(lift->cabinBack) - Flat(me->position)).magnitude();
         const Vector3 fromMat = me->position - lift->callMat;
         const bool inCabin = fromMat.x * lift->forward.x + fromMat.z * lift->forward.z > 1.0f && toCabin < 1.2f;
+        // Two survivors: the cabin goes only with both in it. The second one stands beside the
+        // first, not on him.
+        Vector3 spot = lift->cabinBack;
+        if (level_.twoPlayers && !firstIn_.empty() && firstIn_ != steered_)
+            spot = spot + Vector3{lift->forward.z, 0, -lift->forward.x} * 0.6f;
+        const float toSpot = (Flat(spot) - Flat(me->position)).magnitude();
         if (lift->doorsOpen || inCabin) {
             callSince_ = -1;
-            if (toCabin < 0.2f) {
+            if (toSpot < 0.2f) {
                 stick({0, 0});
+                if (!level_.twoPlayers) return out;
+                if (inCabinSince_ < 0) inCabinSince_ = gameSeconds;
+                // Stood still a while (the doors have shut behind and the cabin stays): a tap
+                // hands the stick to the one still outside.
+                const SeenFigure* other = nullptr;
+                for (const SeenFigure& f : sight.survivors)
+                    if (f.standing && f.name != steered_ && (Flat(f.position) - Flat(lift->cabinBack)).magnitude() > 1.2f) other = &f;
+                if (other && firstIn_.empty() && gameSeconds - inCabinSince_ > 3.0) {
+                    firstIn_ = steered_;
+                    Event e;
+                    e.kind = Event::Tap;
+                    e.value = other->tapAt;
+                    out.push_back(e);
+                    Log(gameSeconds, "taps " + other->name + ", still outside the cabin");
+                    planned_ = false;
+                }
                 return out;
             }
-            goal = lift->cabinBack;
+            inCabinSince_ = -1;
+            goal = spot;
             goalName = "the elevator's cabin";
         } else {
             goal = lift->callMat;
             goalName = "the elevator's call mat";
             const float toMat = (Flat(lift->callMat) - Flat(me->position)).magnitude();
-            if (toMat < 0.25f || (callSince_ >= 0 && gameSeconds - callSince_ < kCallWait)) {
+            if (callSince_ < 0 ? toMat < 0.25f : gameSeconds - callSince_ < kCallWait) {
                 // On the mat: the doors take 2 s to slide apart. Shut again before it got in (they
                 // close by themselves after 5 s), it steps off and on again to call once more.
                 if (callSince_ < 0) callSince_ = gameSeconds;

@@ -117,6 +117,8 @@ private:
     // Elevators: standing on the call mat since (game seconds); how long it waits there for the
     // doors before it steps off and calls again.
     double callSince_ = -1;
+    double inCabinSince_ = -1;  // the steered survivor has stood at the back of the cabin since then
+    std::string firstIn_;       // two survivors: the one who rode in first and waits in the cabin
     static constexpr double kCallWait = 4.0;
     // Longest it waits, in game seconds from the start, for a key to appear before it tries the
     // exit anyway.

@@ -102,6 +102,12 @@ function(ash_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
+  if(ASHFALLOW_PCH)
+    # The one-off suite build also compiles the test files eight to a unit: they share most of
+    # their headers, and the suite's build time is mostly theirs. (Names private to a test file
+    # must then be its own: two files of a suite cannot both define kW in an unnamed namespace.)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PRIVATE ash_test_support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test names are the suites' own (a case named by its name generator), never the bytes of a
   # parameter, so that ctest -R and the test list are the same in every build.

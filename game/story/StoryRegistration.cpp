@@ -2,6 +2,11 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/story/CutSceneScript1.h"
+#include "game/story/CutSceneScript103.h"
+#include "game/story/CutSceneScript104.h"
+#include "game/story/CutSceneScript108.h"
+#include "game/story/CutSceneScript109.h"
+#include "game/story/CutSceneScript110.h"
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript7.h"
@@ -19,11 +24,19 @@
 #include "game/story/CutSceneScript66.h"
 #include "game/story/CutSceneScript69.h"
 #include "game/story/CutSceneScript70.h"
+#include "game/story/CutSceneScript90.h"
+#include "game/story/CutSceneScript91.h"
+#include "game/story/CutSceneScript94.h"
 
 namespace game {
 
 void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
+    ash::TypeOf<CutSceneScript103>();
+    ash::TypeOf<CutSceneScript104>();
+    ash::TypeOf<CutSceneScript108>();
+    ash::TypeOf<CutSceneScript109>();
+    ash::TypeOf<CutSceneScript110>();
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript7>();
@@ -41,6 +54,9 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript66>();
     ash::TypeOf<CutSceneScript69>();
     ash::TypeOf<CutSceneScript70>();
+    ash::TypeOf<CutSceneScript90>();
+    ash::TypeOf<CutSceneScript91>();
+    ash::TypeOf<CutSceneScript94>();
 }
 
 }  // namespace game

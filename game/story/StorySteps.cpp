@@ -54,6 +54,19 @@ Managers FindManagers() {
     return m;
 }
 
+void PlaceAt(const Obj& who, const Obj& point, float yaw) {
+    if (!who || !point) return;
+    ash::Vector3 p = point->transform()->position();
+    p.y = who->transform()->position().y;
+    who->transform()->SetPosition(p);
+    who->transform()->SetRotation(ash::Quaternion::Euler(0, yaw, 0));
+    if (auto* rb = who->GetComponent<ash::Rigidbody>()) rb->SetVelocity(ash::Vector3::zero());
+    if (ash::Animator* a = AnimOf(who.Get())) {
+        a->SetBool("isWalking", false);
+        a->SetBool("isRunning", false);
+    }
+}
+
 ash::GameObject* Player(const Managers& m) { return m.GMS ? m.GMS->player.Get() : nullptr; }
 
 FirstRun DecideFirstRun(bool hasHelp) {

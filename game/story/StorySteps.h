@@ -120,6 +120,10 @@ ash::Routine ExitMatBlinkRoutine(Obj exitMat);
 // Exit-sign blinking: 0.7 s, then 6 blinks of the sign; it stays shown.
 ash::Routine ExitSignBlinkRoutine(Obj sign);
 
+// Stands `who` at `point` (keeping its height), turned `yaw` degrees about y, at rest: no
+// velocity, the walk and run clips cleared.
+void PlaceAt(const Obj& who, const Obj& point, float yaw);
+
 // The steered survivor, or null.
 ash::GameObject* Player(const Managers& m);
 

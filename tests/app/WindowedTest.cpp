@@ -22,14 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
+struct WindowedResult {
     int status = -1;
     std::string out;
 };
 
 // The program with `env` before it on the shell's line; no display: skipped by the caller.
-RunResult Windowed(const std::string& env, const std::string& args) {
-    RunResult r;
+WindowedResult Windowed(const std::string& env, const std::string& args) {
+    WindowedResult r;
     // A sanitizer build's leak check cannot name what the system's GL driver leaves when the
     // closing window unloads it (the module is gone by then), so windowed runs skip it; the same
     // game code is leak-checked in the headless runs.
@@ -106,7 +106,7 @@ class Letterbox : public WindowedRun, public ::testing::WithParamInterface<Shape
 TEST_P(Letterbox, PictureKeepsItsProportionsBetweenBlackBars) {
     const Shape s = GetParam();
     const std::string shot = dir + "/shot.png";
-    RunResult run = Windowed("", "--level 1 --seed 1 --data-dir " + dir + " --size " + std::to_string(s.w) + "x" +
+    WindowedResult run = Windowed("", "--level 1 --seed 1 --data-dir " + dir + " --size " + std::to_string(s.w) + "x" +
                                std::to_string(s.h) + " --screenshot " + shot + " --at 2");
     ASSERT_EQ(run.status, 0) << run.out;
     Picture pic = Load(shot);
@@ -136,7 +136,7 @@ TEST_F(WindowedRun, TheWindowComesBackAtTheSizeItWasLeft) {
     game::DesktopPrefKeys::windowHeight.Set(640);
     ash::PlayerPrefs::Close();
     const std::string shot = dir + "/shot.png";
-    RunResult run = Windowed("", "--level 1 --data-dir " + dir + " --screenshot " + shot + " --at 0.5");
+    WindowedResult run = Windowed("", "--level 1 --data-dir " + dir + " --screenshot " + shot + " --at 0.5");
     ASSERT_EQ(run.status, 0) << run.out;
     Picture pic = Load(shot);
     EXPECT_EQ(pic.w, 700);
@@ -146,7 +146,7 @@ TEST_F(WindowedRun, TheWindowComesBackAtTheSizeItWasLeft) {
 TEST_F(WindowedRun, F12WritesAScreenshotIntoThePicturesFolder) {
     const std::string pictures = dir + "/My Pictures";
     std::ofstream(dir + "/press.json") << R"([{"t": 0.5, "key": "f12"}])";
-    RunResult run = Windowed("XDG_PICTURES_DIR='" + pictures + "'", "--level 3 --data-dir " + dir + " --input " + dir +
+    WindowedResult run = Windowed("XDG_PICTURES_DIR='" + pictures + "'", "--level 3 --data-dir " + dir + " --input " + dir +
                                                                    "/press.json --screenshot " + dir + "/end.png --at 1.5");
     ASSERT_EQ(run.status, 0) << run.out;
     int shots = 0;

@@ -17,14 +17,14 @@ using rendertest::Luma;
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
+constexpr int kPictureW = 540, kPictureH = 960;
 
 class PictureTest : public rendertest::RenderTest {
 protected:
     // The mean colour of a square of `r` pixels around where a world point shows.
     Color At(const OverlayImage& img, Camera* cam, Vector3 world, int r = 6) {
         Vector3 s = cam->WorldToScreenPoint(world);
-        int x = int(s.x), y = kH - int(s.y);
+        int x = int(s.x), y = kPictureH - int(s.y);
         return MeanColor(img, x - r, y - r, x + r, y + r);
     }
 };
@@ -32,7 +32,7 @@ protected:
 TEST_F(PictureTest, LitLevelShowsFloorWallsFurnitureCharactersAndTheViewCone) {
     sample::Level L = sample::Build(false);
     Frames(30);
-    OverlayImage img = Shot(kW, kH, "lit-level");
+    OverlayImage img = Shot(kPictureW, kPictureH, "lit-level");
     Camera* cam = L.camera;
     // The floor in the open is light grey; the zombie's cone tints it red where it lies.
     Color floor = At(img, cam, {-1.5f, 0, -6.5f});
@@ -58,7 +58,7 @@ TEST_F(PictureTest, LitLevelShowsFloorWallsFurnitureCharactersAndTheViewCone) {
 TEST_F(PictureTest, DarkLevelIsDarkExceptAroundTheCarriedLight) {
     sample::Level L = sample::Build(true);
     Frames(30);
-    OverlayImage img = Shot(kW, kH, "dark-level");
+    OverlayImage img = Shot(kPictureW, kPictureH, "dark-level");
     Camera* cam = L.camera;
     Vector3 survivor = L.survivors[0]->transform()->position();
     float nearLight = Luma(At(img, cam, survivor + Vector3{0.8f, 0, 0.8f}, 10));
@@ -70,7 +70,7 @@ TEST_F(PictureTest, DarkLevelIsDarkExceptAroundTheCarriedLight) {
     EXPECT_LT(Luma(At(img, cam, {-2.5f, 0, 6.5f}, 10)), 0.06f);  // far from the light
     // The lantern switched off leaves the level black.
     L.survivors[0]->transform()->Find(std::string(HumanoidBones::kLeftHand) + "/Lantern/Light")->gameObject()->SetActive(false);
-    OverlayImage off = Shot(kW, kH);
+    OverlayImage off = Shot(kPictureW, kPictureH);
     EXPECT_LT(Luma(At(off, cam, survivor + Vector3{0.8f, 0, 0.8f}, 10)), 0.08f);
 }
 
@@ -85,8 +85,8 @@ TEST_F(PictureTest, OverlayIsDrawnLastInOrderThenCleared) {
     front.color = Color::green();
     Overlay::Add(back);
     Overlay::Add(front);
-    OverlayImage img = Shot(kW, kH);
-    Color left = MeanColor(img, 20, kH - 100, 50, kH - 20), right = MeanColor(img, 70, kH - 100, 100, kH - 20);
+    OverlayImage img = Shot(kPictureW, kPictureH);
+    Color left = MeanColor(img, 20, kPictureH - 100, 50, kPictureH - 20), right = MeanColor(img, 70, kPictureH - 100, 100, kPictureH - 20);
     EXPECT_GT(left.b, 0.9f);
     EXPECT_GT(right.g, 0.9f);
     Frames(1);  // the frame's render phase clears what was added
@@ -97,14 +97,14 @@ TEST_F(PictureTest, SwitchedOffRenderersAndLightsDisappear) {
     sample::Level L = sample::Build(false);
     Frames(2);
     Vector3 head = L.survivors[0]->transform()->Find(HumanoidBones::kHead)->position() + Vector3{0, 0.28f, 0};
-    Color before = At(Shot(kW, kH), L.camera, head, 2);
+    Color before = At(Shot(kPictureW, kPictureH), L.camera, head, 2);
     ShowHeadVariant(*L.survivors[0], "head_52_worker_A");  // the yellow hard hat
-    Color after = At(Shot(kW, kH), L.camera, head, 2);
+    Color after = At(Shot(kPictureW, kPictureH), L.camera, head, 2);
     EXPECT_GT(before.r - before.g, 0.2f);
     EXPECT_GT(after.g, 0.5f);
     L.sun->SetActive(false);
     RenderSettings::ambientLight = Color::black();
-    EXPECT_LT(Luma(At(Shot(kW, kH), L.camera, {-1.5f, 0, -6.5f})), 0.02f);
+    EXPECT_LT(Luma(At(Shot(kPictureW, kPictureH), L.camera, {-1.5f, 0, -6.5f})), 0.02f);
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST_F(PictureTest, GlowSpritesAndParticlesShowWhereTheyAre) {
     ps->startLifetime = 5;
     ps->additive = false;
     Seconds(0.5f);
-    OverlayImage img = Shot(kW, kH, "glow-and-particles");
+    OverlayImage img = Shot(kPictureW, kPictureH, "glow-and-particles");
     Color atGlow = At(img, L.camera, lamp->transform()->position(), 5);
     Color besideGlow = At(img, L.camera, lamp->transform()->position() + Vector3{1.8f, -2.0f, 0}, 5);
     EXPECT_GT(Luma(atGlow), 0.5f);

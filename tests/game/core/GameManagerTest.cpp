@@ -21,11 +21,6 @@ using game::GameManagerScript;
 using game::PlayerScript;
 namespace PrefKeys = game::PrefKeys;
 
-PlayerScript* Survivor(const char* name) {
-    ash::GameObject* g = ash::GameObject::Find(std::string("Characters/") + name);
-    return g ? g->GetComponent<PlayerScript>() : nullptr;
-}
-
 std::string TextAt(const char* path) {
     ash::GameObject* g = ash::GameObject::Find(path);
     auto* t = g ? g->GetComponent<ash::Text>() : nullptr;

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/CoreRegistration.h"
 #include "game/core/GameManagerScript.h"
+#include "game/humans/PlayerScript.h"
 #include "game/persistence/SaveStore.h"
 #include "game/ui/GameMenuHandler.h"
 #include "tests/support/EngineFixture.h"
@@ -37,6 +38,12 @@ public:
         calls.push_back(std::string("SceneFadeOut ") + (fadeIn ? "in " : "out ") + std::to_string(static_cast<int>(time)));
     }
 };
+
+// The survivor of that name under "Characters", or null.
+inline game::PlayerScript* Survivor(const char* name) {
+    ash::GameObject* g = ash::GameObject::Find(std::string("Characters/") + name);
+    return g ? g->GetComponent<game::PlayerScript>() : nullptr;
+}
 
 struct Character {
     std::string name;

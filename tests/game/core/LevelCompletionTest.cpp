@@ -20,11 +20,6 @@ using game::GameManagerScript;
 using game::PlayerScript;
 namespace PrefKeys = game::PrefKeys;
 
-PlayerScript* Survivor(const char* name) {
-    ash::GameObject* g = ash::GameObject::Find(std::string("Characters/") + name);
-    return g ? g->GetComponent<PlayerScript>() : nullptr;
-}
-
 game::AssetsHolder* GameManagerTest_AH() { return GameManagerScript::instance()->AH.Get(); }
 
 // A menu of the level canvas with a text line, registered with the assets holder.
