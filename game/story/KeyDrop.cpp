@@ -57,7 +57,10 @@ ash::GameObject* DropKeyAtZombie(ash::GameObject* zombie) {
     if (!zombie) return nullptr;
     ash::GameObject* torso = nullptr;
     if (auto* z = zombie->GetComponent<ZombieScript>()) torso = z->torso.Get();
-    ash::Vector3 at = (torso ? torso : zombie)->transform()->position();
+    return DropKeyNearFloor((torso ? torso : zombie)->transform()->position());
+}
+
+ash::GameObject* DropKeyNearFloor(ash::Vector3 at) {
     ash::NavMeshHit hit;
     if (ash::NavMesh::SamplePosition(at, hit, 1.0f, kWalkableArea)) at = hit.position;
     return DropKey(at);

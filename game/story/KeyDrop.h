@@ -20,6 +20,10 @@ ash::GameObject* DropKey(const ash::Vector3& point);
 // that is missing).
 ash::GameObject* DropKeyAtHand(ash::GameObject* hand, HumanScript* carrier);
 
+// The key at the nearest navigation-mesh point within 1 m of `at`, or at `at` itself when none is
+// that close.
+ash::GameObject* DropKeyNearFloor(ash::Vector3 at);
+
 // The key of a zombie carrier: at the nearest navigation-mesh point within 1 m of its torso, or at
 // the torso itself when none is that close.
 ash::GameObject* DropKeyAtZombie(ash::GameObject* zombie);

@@ -31,6 +31,13 @@
 #include "game/story/CutSceneScript50.h"
 #include "game/story/CutSceneScript52.h"
 #include "game/story/CutSceneScript53.h"
+#include "game/story/CutSceneScript58.h"
+#include "game/story/CutSceneScript60.h"
+#include "game/story/CutSceneScript61.h"
+#include "game/story/CutSceneScript62.h"
+#include "game/story/CutSceneScript66.h"
+#include "game/story/CutSceneScript69.h"
+#include "game/story/CutSceneScript70.h"
 #include "game/story/CutSceneScript90.h"
 #include "game/story/CutSceneScript91.h"
 #include "game/story/CutSceneScript94.h"
@@ -73,6 +80,13 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript50>();
     ash::TypeOf<CutSceneScript52>();
     ash::TypeOf<CutSceneScript53>();
+    ash::TypeOf<CutSceneScript58>();
+    ash::TypeOf<CutSceneScript60>();
+    ash::TypeOf<CutSceneScript61>();
+    ash::TypeOf<CutSceneScript62>();
+    ash::TypeOf<CutSceneScript66>();
+    ash::TypeOf<CutSceneScript69>();
+    ash::TypeOf<CutSceneScript70>();
     ash::TypeOf<CutSceneScript90>();
     ash::TypeOf<CutSceneScript91>();
     ash::TypeOf<CutSceneScript94>();

@@ -218,6 +218,20 @@ ash::Routine SkipCloseRoutine(Managers m, Obj dialogObj) {
     if (m.GMS) m.GMS->disableInput = false;
 }
 
+ash::Routine CloseDialogueRoutine(Managers m, Obj* dialogObj, Obj* skipButton, std::vector<Obj> speakers) {
+    BeginSkip(*skipButton, *dialogObj, speakers);
+    co_await SkipFadeOutRoutine(m);
+    EndSkip(*dialogObj);
+    *dialogObj = {};
+}
+
+bool PlayerWithin(const Managers& m, const Obj& point, float distance) {
+    ash::GameObject* p = Player(m);
+    if (!p || !point) return false;
+    const ash::Vector3 a = p->transform()->position(), b = point->transform()->position();
+    return std::hypot(a.x - b.x, a.z - b.z) <= distance;
+}
+
 ash::Routine EpisodeCaptionRoutine(ash::Ref<ash::Text> episodeText, int episode) {
     co_await ash::NextFrame{};
     if (episodeText) episodeText->text = Txt("UI/EpisodeNum", episode);

@@ -93,6 +93,11 @@ ash::Routine SkipFadeOutRoutine(Managers m);
 // The close of a skip step: the controls back and the menu gone (EndSkip), fade back (rate 1), a
 // second, input on again.
 ash::Routine SkipCloseRoutine(Managers m, Obj dialogObj);
+// The skip step up to the world's state: BeginSkip, fade to black, 1 s, EndSkip (the menu cleared
+// from `dialogObj`).
+ash::Routine CloseDialogueRoutine(Managers m, Obj* dialogObj, Obj* skipButton, std::vector<Obj> speakers);
+// Whether the steered survivor stands within `distance` metres (flat) of `point`.
+bool PlayerWithin(const Managers& m, const Obj& point, float distance);
 
 // The caption of the first level of an episode: "UI/EpisodeNum" with `episode` in `episodeText`.
 ash::Routine EpisodeCaptionRoutine(ash::Ref<ash::Text> episodeText, int episode);
@@ -110,8 +115,8 @@ void MarkJustKilled(ash::GameObject* human, int skin);
 // Key-carrier hint: `delay` s after start a copy of the key pulses 2 m over the carrier (following
 // it when `follow`); the real key drops at the carrier 2 s after it is dead.
 ash::Routine KeyCarrierHintRoutine(Obj carrier, float delay, bool follow);
-// Exit-mat blinking: 1.5 s, then 8 red blinks of the mat's colour.
-ash::Routine ExitMatBlinkRoutine(ash::Ref<ash::Material> exitMat);
+// Exit-mat blinking: 1.5 s, then 8 red blinks of the colour of the mat object's material.
+ash::Routine ExitMatBlinkRoutine(Obj exitMat);
 // Exit-sign blinking: 0.7 s, then 6 blinks of the sign; it stays shown.
 ash::Routine ExitSignBlinkRoutine(Obj sign);
 

@@ -35,7 +35,9 @@ void ElevatorInsideScript::Awake() {
 bool ElevatorInsideScript::MayDepart() const {
     const ZombieDetectorScript* zd = ZDScript.Get();
     if (zd && zd->zombieInside) return false;
-    const GameManagerScript* gm = GMS.Get();
+    // The level's own copy of the manager hands over and goes once a run is under way: the one
+    // that plays then is the surviving instance.
+    const GameManagerScript* gm = GMS ? GMS.Get() : GameManagerScript::instance();
     if (!gm || !gm->twoPlayers) return true;
     const PlayersDetectorScript* pd = PDScript.Get();
     return pd && pd->JasonInside && pd->EmilyInside;
@@ -67,7 +69,7 @@ ash::Routine ElevatorInsideScript::WaitForDoorsClosed() {
 }
 
 void ElevatorInsideScript::ToNextLevel() {
-    GameManagerScript* gm = GMS.Get();
+    GameManagerScript* gm = GMS ? GMS.Get() : GameManagerScript::instance();
     if (gm) {
         gm->disableInput = true;
         if (gm->GMH) gm->GMH->SetButtonsActive(false);

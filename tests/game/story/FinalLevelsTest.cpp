@@ -228,7 +228,9 @@ TEST(CrowdfundedReply, TakesTheFirstRunOfDigits) {
                           Case{"nobody|x|", false, 0}, Case{"", false, 0}, Case{"x|99999999999", false, 0}}) {
         int amount = 0;
         EXPECT_EQ(CutSceneScript110::ParseCrowdfunded(c.reply, amount), c.found) << c.reply;
-        if (c.found) EXPECT_EQ(amount, c.amount) << c.reply;
+        if (c.found) {
+            EXPECT_EQ(amount, c.amount) << c.reply;
+        }
     }
 }
 
