@@ -5,6 +5,11 @@
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript9.h"
+#include "game/story/CutSceneScript71.h"
+#include "game/story/CutSceneScript79.h"
+#include "game/story/CutSceneScript80.h"
+#include "game/story/CutSceneScript81.h"
+#include "game/story/CutSceneScript84.h"
 
 namespace game {
 
@@ -13,6 +18,11 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript9>();
+    ash::TypeOf<CutSceneScript71>();
+    ash::TypeOf<CutSceneScript79>();
+    ash::TypeOf<CutSceneScript80>();
+    ash::TypeOf<CutSceneScript81>();
+    ash::TypeOf<CutSceneScript84>();
 }
 
 }  // namespace game
