@@ -116,6 +116,8 @@ TEST_P(DoorwayTest, SomethingInTheDoorwayReversesTheClosing) {
         Put("PlayerJason", Hall());
         ASSERT_TRUE(StillZombie(doorway));
     } else {
+        // The level's zombie is held out in the hall, where it cannot reach him.
+        ASSERT_TRUE(StillZombie(Hall() + ash::Vector3(3.0f, 0.0f, 0.0f)));
         Put("PlayerJason", doorway);
     }
     // Let the auto-close start the closing.
@@ -127,7 +129,7 @@ TEST_P(DoorwayTest, SomethingInTheDoorwayReversesTheClosing) {
     EXPECT_FLOAT_EQ(LeftDoorX(), ElevatorScript::kLeftOpen.x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blockers, DoorwayTest, ::testing::Values("zombie"),
+INSTANTIATE_TEST_SUITE_P(Blockers, DoorwayTest, ::testing::Values("zombie", "survivor"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ElevatorTest, ALivingZombieInTheCabinKeepsItShut) {
