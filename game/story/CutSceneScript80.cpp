@@ -5,7 +5,6 @@
 #include "engine/ui/Button.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
-#include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 
 namespace game {
@@ -42,15 +41,7 @@ void CutSceneScript80::Update() {
 }
 
 ash::Routine CutSceneScript80::StoryRoutine() {
-    // The stick has set itself up after its first frame.
-    co_await ash::NextFrame{};
-    story::FreezePlayer(m_);
-    dialogObj = story::MakeDialogMenu(m_);
-    if (DialogScript* d = story::DialogOf(dialogObj)) d->SetObjectsActive(false);
-    co_await ash::WaitForSeconds{0.5f};
-    if (skipCutSceneButton) skipCutSceneButton->SetActive(true);
-    co_await ash::WaitForSeconds{1.0f};
-    story::ShowDialogPanel(dialogObj, true);
+    co_await story::OpenStartDialogueRoutine(m_, &dialogObj, skipCutSceneButton);
     Obj jason = story::Player(m_);
     Obj emily = ash::GameObject::Find("Characters/PlayerEmily");
     co_await story::LineRoutine(dialogObj, jason, "Dialog10/Jason1", 12.0f);

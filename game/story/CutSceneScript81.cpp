@@ -23,7 +23,6 @@
 #include "game/humans/PlayerScript.h"
 #include "game/persistence/PrefKeys.h"
 #include "game/persistence/SaveClass.h"
-#include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 
 namespace game {
@@ -107,15 +106,7 @@ void CutSceneScript81::DressJason() {
 }
 
 ash::Routine CutSceneScript81::StoryRoutine() {
-    // The stick has set itself up after its first frame.
-    co_await ash::NextFrame{};
-    story::FreezePlayer(m_);
-    dialogObj = story::MakeDialogMenu(m_);
-    if (DialogScript* d = story::DialogOf(dialogObj)) d->SetObjectsActive(false);
-    co_await ash::WaitForSeconds{0.5f};
-    if (skipCutSceneButton) skipCutSceneButton->SetActive(true);
-    co_await ash::WaitForSeconds{1.0f};
-    story::ShowDialogPanel(dialogObj, true);
+    co_await story::OpenStartDialogueRoutine(m_, &dialogObj, skipCutSceneButton);
     co_await story::LineRoutine(dialogObj, fakeSWAT, "Dialog11/SWAT1", 6.0f);
     co_await story::LineRoutine(dialogObj, Jason, "Dialog11/Jason1", 6.5f);
     co_await story::LineRoutine(dialogObj, fakeSWAT, "Dialog11/SWAT2", 10.0f);
