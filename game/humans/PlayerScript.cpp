@@ -541,8 +541,9 @@ void PlayerScript::ShowHeadModel(HumanScript& human, Personage who) {
     static const char* kFemale[6] = {"f_head_65_nurse",   "f_head_45_cap",     "f_head_48_hat",
                                      "f_head_56_police",  "f_head_67_worker",  "f_head_68_SWAT"};
     size_t i = static_cast<size_t>(human.head) < 6 ? static_cast<size_t>(human.head) : 0;
-    std::string want = human.GetGender() == "Male" ? kMale[i] : kFemale[i];
-    if (human.head == Head::PoliceHat && who == Personage::Bill) want = "head_48_police_C";
+    const bool male = human.GetGender() == "Male";
+    std::string want = male ? kMale[i] : kFemale[i];
+    if (male && human.head == Head::PoliceHat && who == Personage::Bill) want = "head_48_police_C";
     ShowVariant(human, human.transform()->Find(kHeadContainerPath), human.headModel, want, "head");
 }
 
