@@ -1,10 +1,17 @@
 # ccache, when installed, serves repeated builds (a second preset, a clean clone of the same tree)
 # unless a launcher was chosen already.
+# With precompiled headers ccache is told what it may overlook (the header's own time stamps and
+# the time macros), or it would cache nothing built on them.
 find_program(ASH_CCACHE ccache)
 if(ASH_CCACHE)
+  set(ash_launcher ${ASH_CCACHE})
+  if(ASHFALLOW_PCH)
+    set(ash_launcher ${CMAKE_COMMAND} -E env
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ASH_CCACHE})
+  endif()
   foreach(lang C CXX)
     if(NOT CMAKE_${lang}_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_${lang}_COMPILER_LAUNCHER})
-      set(CMAKE_${lang}_COMPILER_LAUNCHER ${ASH_CCACHE})
+      set(CMAKE_${lang}_COMPILER_LAUNCHER ${ash_launcher})
     endif()
   endforeach()
 endif()
@@ -29,19 +36,57 @@ if(ASHFALLOW_SANITIZE)
 endif()
 
 # The JSON library is read by every component (through the reflection table) and GoogleTest by every
-# test: parsed once per target instead of once per file, they take about a third off a clean build.
-# ccache cannot cache files built on a precompiled header, so this is for one-off builds (the
-# test suite's), not for the builds a developer repeats.
+# test. With ASHFALLOW_PCH they are precompiled once for the whole build, not once per target:
+# ash_pch holds the common headers and ash_pch_test adds GoogleTest, and every other target of ours
+# reuses one of the two (ash_reuse_pch, called for every target once all are defined). It is the
+# test suite's build that uses them (the asan preset).
+set(ASH_PCH_HEADERS)
+foreach(h nlohmann/json.hpp string vector memory functional map algorithm)
+  list(APPEND ASH_PCH_HEADERS "$<$<COMPILE_LANGUAGE:CXX>:<${h}$<ANGLE-R>>")
+endforeach()
 if(ASHFALLOW_PCH)
-  target_precompile_headers(ash_options INTERFACE
-    "$<$<COMPILE_LANGUAGE:CXX>:<nlohmann/json.hpp$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<string$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<vector$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<memory$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<functional$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<map$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<algorithm$<ANGLE-R>>")
+  add_library(ash_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(ash_pch PUBLIC ash_options)
+  target_precompile_headers(ash_pch PRIVATE ${ASH_PCH_HEADERS})
 endif()
+
+# Gives each C++ target of ours under `dir` the shared precompiled header: the test one for
+# programs that link GoogleTest, the common one for the rest.
+function(ash_reuse_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR t MATCHES "^ash_pch")
+      continue()
+    endif()
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if(NOT libs)
+      continue()
+    endif()
+    set(test_target OFF)
+    set(ours OFF)
+    foreach(l IN LISTS libs)
+      if(l MATCHES "^GTest::")
+        set(test_target ON)
+      endif()
+      if(l MATCHES "^ash_")
+        set(ours ON)
+      endif()
+    endforeach()
+    if(NOT ours)
+      continue()
+    endif()
+    if(test_target)
+      target_precompile_headers(${t} REUSE_FROM ash_pch_test)
+    else()
+      target_precompile_headers(${t} REUSE_FROM ash_pch)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d IN LISTS subdirs)
+    ash_reuse_pch(${d})
+  endforeach()
+endfunction()
 
 # ash_module(NAME SOURCES_DIR DEPS...): a static library from every .cpp of a folder.
 function(ash_module name dir)
@@ -58,9 +103,6 @@ function(ash_test_suite name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ash_test_support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(ASHFALLOW_PCH)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
-  endif()
   # Test names are the suites' own (a case named by its name generator), never the bytes of a
   # parameter, so that ctest -R and the test list are the same in every build.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

@@ -1,6 +1,7 @@
 // Every level's proof of winnability, run through the real program: the automatic player for 5
-// fixed seeds (it must win at least 3), or the level's kept input timeline. Release builds only
-// (they are the heaviest tests); each level is a test of its own so they run side by side.
+// fixed seeds (it must win at least 3 in an optimised build, 1 under the sanitizers), or the
+// level's kept input timeline. The heaviest tests: each level is a test of its own so they run
+// side by side.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -25,6 +26,9 @@ void PrintTo(const Proof& p, std::ostream* os) { *os << p.level << " (" << p.kin
 namespace {
 
 const std::filesystem::path kSource = ASHFALLOW_SOURCE_DIR;
+// Seeds an automatic proof must win here (the build decides; see tests/CMakeLists.txt).
+constexpr int kWinsNeeded = ASHFALLOW_PROOF_WINS;
+static_assert(kWinsNeeded >= 1 && kWinsNeeded <= autoplay::kProofWins);
 
 std::vector<autoplay::Proof> Proofs() {
     std::vector<autoplay::Proof> proofs;
@@ -100,9 +104,9 @@ TEST_P(LevelProof, Wins) {
         EXPECT_EQ(r.status, 0) << r.out;
         if (Field(r.out, "autoplay") == "won") ++wins;
         const int left = static_cast<int>(std::size(autoplay::kProofSeeds)) - played;
-        if (wins >= autoplay::kProofWins || wins + left < autoplay::kProofWins) break;
+        if (wins >= kWinsNeeded || wins + left < kWinsNeeded) break;
     }
-    const bool proven = wins >= autoplay::kProofWins;
+    const bool proven = wins >= kWinsNeeded;
     if (!p.pending.empty()) {
         EXPECT_FALSE(proven) << p.level << " is won now: take its \"pending\" note out of proofs.json\n" << reports;
         if (!proven) GTEST_SKIP() << p.level << " cannot be won yet (" << p.pending << "); " << wins << " of " << played << " won\n" << reports;
