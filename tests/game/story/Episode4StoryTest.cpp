@@ -22,42 +22,13 @@
 #include "game/persistence/SaveClass.h"
 #include "game/story/CutSceneScript81.h"
 #include "game/ui/Localization.h"
-#include "tests/support/GameRunFixture.h"
+#include "tests/support/StoryRunFixture.h"
 
 namespace {
 
 using ash::GameObject;
 
-class Episode4Story : public ashtest::GameRunTest {
-protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        ash::PlayerPrefs::DeleteAll();  // a fresh install: every story and help is due
-    }
-    void Begin(int level) {
-        ASSERT_TRUE(game::StartRun(level, ""));
-        Frames(1);
-        gm = game::GameManagerScript::instance();
-        ASSERT_TRUE(gm && gm->AH);
-    }
-    void Restart() {
-        ash::SceneManager::LoadScene(ash::SceneManager::GetActiveScene().buildIndex);
-        Frames(2);
-        gm = game::GameManagerScript::instance();
-    }
-    static bool Shown(const char* path) {
-        GameObject* g = GameObject::Find(path);
-        return g && g->activeInHierarchy();
-    }
-    static void Press(const char* path) {
-        GameObject* g = GameObject::Find(path);
-        ASSERT_TRUE(g && g->activeInHierarchy()) << path;
-        auto* b = g->GetComponent<ash::Button>();
-        ASSERT_TRUE(b) << path;
-        b->Press();
-    }
-    game::GameManagerScript* gm = nullptr;
-};
+using Episode4Story = ashtest::StoryRunTest;
 
 // Level 71 on the first arrival: "Episode 4" on the fade, Emily's things saved under her name with
 // Jason steered again after, the switching help held over a stopped game. A restart saves nothing.
