@@ -215,6 +215,34 @@ void AutoPlayer::Danger(const Sight& sight, Vector3 me) {
     }
 }
 
+const SeenDoor* AutoPlayer::DoorToTry(const Sight& sight, Vector3 me) {
+    const SeenDoor* best = nullptr;
+    float bestWay = std::numeric_limits<float>::infinity();
+    for (const SeenDoor& d : sight.doors) {
+        if (!d.locked) continue;
+        const Vector2 mid = (d.closedA + d.closedB) * 0.5f;
+        bool tried = false;
+        for (const Vector2& t : triedDoors_) tried = tried || (t - mid).magnitude() < 0.5f;
+        // Only a door with someone to be seen behind it, within a few metres.
+        Vector2 across{d.closedB.y - d.closedA.y, d.closedA.x - d.closedB.x};
+        across = across.normalized();
+        if (Vector2::Dot(across, Flat(me) - mid) > 0) across = across * -1.0f;
+        bool someone = false;
+        for (const SeenFigure& p : sight.people)
+            someone = someone || (Vector2::Dot(across, Flat(p.position) - mid) > 0.3f && (Flat(p.position) - mid).magnitude() < kBehindDoor);
+        if (!someone) continue;
+        if (tried || !Plan(ToCell(me), ToCell({mid.x, 0, mid.y}))) continue;
+        if (static_cast<float>(path_.size()) < bestWay) {
+            bestWay = static_cast<float>(path_.size());
+            best = &d;
+            doorAt_ = mid;
+            doorInside_ = mid + across * kInsideDepth;
+        }
+    }
+    planned_ = false;
+    return best;
+}
+
 bool AutoPlayer::Plan(Cell from, Cell to) {
     from = NearestWalkable(from);
     to = NearestWalkable(to);
@@ -512,6 +540,30 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     if (key != sight.pickups.end()) {
         goal = key->position;
         goalName = "the key";
+    } else if ((doorSince_ >= 0 || DoorToTry(sight, me->position)) && sight.exitShown && !sight.exitOpen && !keyTaken_ &&
+               firstOut_.empty() && gameSeconds < kKeyWait) {
+        // No key in sight and a locked door it has not been through, with someone behind it who
+        // may hold the key: through the doorway and clear of its leaf, then stand there a while. The
+        // door is kept as the goal while it swings open (its padlock is not drawn then).
+        if (doorSince_ < 0) doorSince_ = gameSeconds;
+        if ((doorInside_ - Flat(me->position)).magnitude() < 0.35f || gameSeconds - doorSince_ > kDoorTry) {
+            triedDoors_.push_back(doorAt_);
+            doorSince_ = -1;
+            insideSince_ = gameSeconds;
+            stick({0, 0});
+            return out;
+        }
+        goal = {doorInside_.x, 0, doorInside_.y};
+        goalName = "a locked door, someone may be behind it";
+    } else if (insideSince_ >= 0 && gameSeconds - insideSince_ < kInsideWait && sight.exitShown && !sight.exitOpen && !keyTaken_) {
+        // Inside the room it opened: whoever is there may hand the key over.
+        if (goalName_ != "inside the room it opened, waiting") {
+            goalName_ = "inside the room it opened, waiting";
+            Log(gameSeconds, "waits inside the room it opened");
+        }
+        bestProgressAt_ = gameSeconds;
+        stick({0, 0});
+        return out;
     } else if (sight.exitShown && !sight.exitOpen && !keyTaken_ && firstOut_.empty() && gameSeconds < kKeyWait) {
         // The exit opens only to the key, and none is in sight yet (someone may still drop it):
         // keep off every cone and away from the zombies, and watch for it to appear.

@@ -60,6 +60,9 @@ private:
     Cell NearestWalkable(Cell c) const;
     void Danger(const Sight& sight, ash::Vector3 me);
     bool Plan(Cell from, Cell to);
+    // The nearest reachable locked door it has not been through yet, or null; sets doorAt_ and
+    // doorInside_ to it.
+    const SeenDoor* DoorToTry(const Sight& sight, ash::Vector3 me);
     Cell Retreat(Cell from, const Sight& sight) const;
     bool HeardRunning(const Sight& sight, ash::Vector3 at) const;
     bool ClearLine(ash::Vector3 a, ash::Vector3 b) const;
@@ -118,6 +121,18 @@ private:
     // Longest it waits, in game seconds from the start, for a key to appear before it tries the
     // exit anyway.
     static constexpr double kKeyWait = 120.0;
+    // Locked doors tried while no key was in sight (someone may be behind one with the key): the
+    // doorways gone through, and since when it has stood inside the last one waiting.
+    std::vector<ash::Vector2> triedDoors_;
+    ash::Vector2 doorAt_, doorInside_;  // the doorway made for and the point a metre past it
+    double doorSince_ = -1;             // making for it since (game seconds)
+    double insideSince_ = -1;
+    static constexpr double kDoorTry = 15.0;
+    // Metres past the doorway it stands: clear of the leaf (1 m) swinging shut behind it.
+    static constexpr float kInsideDepth = 1.6f;
+    static constexpr double kInsideWait = 20.0;
+    // Metres from a locked door within which someone seen behind it makes it worth trying.
+    static constexpr float kBehindDoor = 6.0f;
     // Pickups taken on the way.
     std::vector<ash::Vector2> letBe_;  // where one was taken or given up on
     ash::Vector2 asideAt_{1e9f, 1e9f};

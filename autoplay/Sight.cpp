@@ -172,6 +172,9 @@ Sight Look() {
                 f.standing = g->CompareTag("human");
                 if (!onScreen(f.position, f.tapAt)) continue;  // gone out of the exit
                 s.survivors.push_back(std::move(f));
+            } else if (g->CompareTag("human")) {
+                f.standing = true;
+                if (onScreen(f.position, f.tapAt)) s.people.push_back(std::move(f));
             }
         }
 

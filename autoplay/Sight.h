@@ -51,6 +51,7 @@ struct SeenElevator {
 struct Sight {
     std::vector<SeenFigure> survivors;  // "Characters/Player…" that are on screen (not yet out)
     std::vector<SeenFigure> zombies;    // every zombie figure, standing or lying
+    std::vector<SeenFigure> people;     // the other people on screen (companions, bystanders, bodies)
     std::vector<SeenPickup> pickups;    // what lies under "Enviroment" to be walked over
     std::vector<SeenDoor> doors;        // the swinging doors still standing
     bool exitShown = false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifndef ASHFALLOW_SOURCE_DIR
 #define ASHFALLOW_SOURCE_DIR "."
@@ -28,9 +29,17 @@ std::string InstalledContent() {
     return fs::is_directory(data / "prefabs", ec) ? data.string() : std::string();
 }
 
+std::string& RootOverride() {
+    static std::string root;
+    return root;
+}
+
 }  // namespace
 
+void SetContentRoot(std::string root) { RootOverride() = std::move(root); }
+
 const std::string& ContentRoot() {
+    if (!RootOverride().empty()) return RootOverride();
     static const std::string root = [] {
         const char* env = std::getenv("ASHFALLOW_CONTENT");
         if (env && *env) return std::string(env);

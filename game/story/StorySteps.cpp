@@ -190,6 +190,18 @@ void EndSkip(const Obj& dialogObj) {
     if (dialogObj) ash::Destroy(dialogObj.Get());
 }
 
+ash::Routine SkipFadeOutRoutine(Managers m) {
+    if (m.GMH) m.GMH->SceneFadeOut(true, kFadeRate);
+    co_await ash::WaitForSeconds{1.0f};
+}
+
+ash::Routine SkipCloseRoutine(Managers m, Obj dialogObj) {
+    EndSkip(dialogObj);
+    if (m.GMH) m.GMH->SceneFadeOut(false, kFadeRate);
+    co_await ash::WaitForSeconds{1.0f};
+    if (m.GMS) m.GMS->disableInput = false;
+}
+
 ash::Routine EpisodeCaptionRoutine(ash::Ref<ash::Text> episodeText, int episode) {
     co_await ash::NextFrame{};
     if (episodeText) episodeText->text = Txt("UI/EpisodeNum", episode);

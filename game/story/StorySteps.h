@@ -92,6 +92,11 @@ void ShowDialogPanel(const Obj& dialogObj, bool on);
 void BeginSkip(Obj& skipButton, const Obj& dialogObj, const std::vector<Obj>& speakers);
 // The heads-up controls back and the menu gone.
 void EndSkip(const Obj& dialogObj);
+// The skip step's fade to black (rate 1) and its second.
+ash::Routine SkipFadeOutRoutine(Managers m);
+// The close of a skip step: the controls back and the menu gone (EndSkip), fade back (rate 1), a
+// second, input on again.
+ash::Routine SkipCloseRoutine(Managers m, Obj dialogObj);
 
 // The caption of the first level of an episode: "UI/EpisodeNum" with `episode` in `episodeText`.
 ash::Routine EpisodeCaptionRoutine(ash::Ref<ash::Text> episodeText, int episode);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "app/CommandLine.h"
+#include "tests/support/ContentWithout.h"
 
 namespace {
 
@@ -71,8 +72,10 @@ struct RunResult {
     std::string out;
 };
 
-RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(ASHFALLOW_EXE) + " --offline " + args + " 2>&1";  // tests never reach outside
+// `contentRoot`, when given, is the content folder the program reads in place of the real one.
+RunResult RunGame(const std::string& args, const std::string& contentRoot = {}) {
+    std::string cmd = (contentRoot.empty() ? std::string() : "ASHFALLOW_CONTENT='" + contentRoot + "' ") +
+                      std::string(ASHFALLOW_EXE) + " --offline " + args + " 2>&1";  // tests never reach outside
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -127,8 +130,8 @@ void RecordWinThenNextLevel(const std::string& dir) {
 }
 
 // The real program from level 6 to the next one: the recorded win replayed with the win menu's
-// button pressed while game time stands still; level 7 has no file yet, so the run ends on its
-// panel.
+// button pressed while game time stands still; level 7's file is hidden from the content the
+// program reads, so the run ends on its panel.
 TEST(Executable, RecordedAutomaticWinPressesNextLevelAndLandsOnTheNotBuiltLevel) {
     std::string dir = ::testing::TempDir() + "ashfallow-app-next-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
@@ -136,7 +139,9 @@ TEST(Executable, RecordedAutomaticWinPressesNextLevelAndLandsOnTheNotBuiltLevel)
     RecordWinThenNextLevel(dir);
     if (HasFatalFailure()) return;
 
-    RunResult run = RunGame("--level 6 --headless --seconds 90 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    ashtest::ContentWithout content(dir, {7});
+    RunResult run = RunGame("--level 6 --headless --seconds 90 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json",
+                            content.root());
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("summary level=7 "), std::string::npos) << run.out;
     std::ifstream logFile(dir + "/ashfallow.log");
@@ -159,7 +164,9 @@ TEST(Executable, AFailedSaveIsToldAndNeverCalledSaved) {
     if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir + "/save.xml.tmp");
 
-    RunResult run = RunGame("--level 6 --headless --seconds 90 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json");
+    ashtest::ContentWithout content(dir, {7});
+    RunResult run = RunGame("--level 6 --headless --seconds 90 --seed 1 --data-dir " + dir + " --input " + dir + "/win-next.json",
+                            content.root());
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find("summary level=7 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("progress could not be saved"), std::string::npos) << run.out;

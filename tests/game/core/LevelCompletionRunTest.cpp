@@ -24,6 +24,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/support/GameRunFixture.h"
 
 namespace {
@@ -167,10 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitWall{"right", {"######", "#....X", "#.J..X", "#....#", "######"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Level 7 has no file yet: the next-level button still saves and lands on its index, and the
-// player is told so, with a way back to level 6 (which then plays as level 6 again) or out.
+// Level 7 without its file (hidden from a copy of the content): the next-level button still saves
+// and lands on its index, and the player is told so, with a way back to level 6 (which then plays
+// as level 6 again) or out.
 TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
-    ASSERT_FALSE(std::filesystem::exists(game::LevelPath(7))) << "level 7 exists now: pick a missing level here";
+    ashtest::PlayFromContentWithout content(TempDir(), {7});
+    ASSERT_FALSE(std::filesystem::exists(game::LevelPath(7)));
     ASSERT_TRUE(game::StartRun(6, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm && gm->GMH);
@@ -212,6 +215,7 @@ TEST_F(AuthoredLevel, NextLevelWithoutAFileShowsTheNotBuiltPanelAndLeadsBack) {
 // The next start after that: the loader opens the saved level 7, which shows its panel too, and
 // the way back leaves the save at level 6 for a run that has no game manager yet.
 TEST_F(AuthoredLevel, LoaderOpeningANotBuiltSavedLevelShowsThePanelAndLeadsBack) {
+    ashtest::PlayFromContentWithout content(TempDir(), {7});
     ASSERT_TRUE(game::StartRun(6, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm && gm->GMH);
@@ -235,8 +239,9 @@ TEST_F(AuthoredLevel, LoaderOpeningANotBuiltSavedLevelShowsThePanelAndLeadsBack)
 }
 
 TEST_F(AuthoredLevel, PlayableLevelBeforeSkipsLevelsWithoutFiles) {
+    ashtest::PlayFromContentWithout content(TempDir(), {7, 8, 9});
     EXPECT_EQ(game::PlayableLevelBefore(3), 2);
-    EXPECT_EQ(game::PlayableLevelBefore(10), 6);  // 7, 8 and 9 are not built yet
+    EXPECT_EQ(game::PlayableLevelBefore(10), 6);  // 7, 8 and 9 are hidden
     EXPECT_EQ(game::PlayableLevelBefore(1), 0);
 }
 
