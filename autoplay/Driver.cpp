@@ -64,8 +64,8 @@ bool ReadProofs(const std::string& path, std::vector<Proof>& proofs, std::string
                     return (error = path + ": " + name + ": \"pending\" names the fault in a text", false);
                 p.pending = e["pending"].get<std::string>();
             }
-        } else {
-            return (error = path + ": " + name + ": proof \"" + p.kind + "\" is neither autoplay nor timeline", false);
+        } else if (p.kind != "ending") {
+            return (error = path + ": " + name + ": proof \"" + p.kind + "\" is neither autoplay, timeline nor ending", false);
         }
         proofs.push_back(p);
     }

@@ -37,7 +37,9 @@ private:
 // The proof of winnability of one level, as content/levels/proofs.json lists it.
 struct Proof {
     std::string level;   // the level file's name, "003.json"
-    std::string kind;    // "autoplay", or "timeline": a kept input timeline that wins
+    // "autoplay", "timeline" (a kept input timeline that wins) or "ending" (the closing scene, a
+    // scene of its own without an exit: played to its game-over menu, there is nothing to win)
+    std::string kind;
     std::string input;   // timeline: the file, from the source folder
     unsigned seed = 1;   // timeline: the seed it wins with
     std::string reason;  // timeline: why the automatic player cannot prove it yet

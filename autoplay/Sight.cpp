@@ -211,7 +211,9 @@ Sight Look() {
             if (t->gameObject()->activeInHierarchy() && DoorLeaf(t->gameObject(), d)) s.doors.push_back(d);
         }
 
-    s.winMenu = Shown("Canvas/WinMenu");
+    // The last floor has no win menu of its own: it leads to the closing scene, whose game-over
+    // menu says the game is won.
+    s.winMenu = Shown("Canvas/WinMenu") || Shown("Canvas/GameOverMenu");
     s.lostMenu = Shown("Canvas/LostMenu");
     s.grabbed = Shown("Canvas/AttackArrow");
     s.attackReady = Pressable("Canvas/AttackButton");
@@ -223,7 +225,9 @@ Sight Look() {
     s.coinsShown = NumberOn("Canvas/ShopMenuButton/Text");
     if (GameObject* canvas = GameObject::Find("Canvas")) {
         PanelButtons(canvas, s.panelButtons);
-        if (ash::Transform* stick = canvas->transform()->Find("FixedJoystick")) s.controlsShown = stick->gameObject()->activeInHierarchy();
+        // A canvas without the stick (the closing scene's) shows no controls.
+        ash::Transform* stick = canvas->transform()->Find("FixedJoystick");
+        s.controlsShown = stick && stick->gameObject()->activeInHierarchy();
     }
     return s;
 }

@@ -133,9 +133,13 @@ void GameManagerScript::Awake() {
     }
 }
 
-void GameManagerScript::OnDestroy() {
+void GameManagerScript::UnsubscribeSceneLoaded() {
     if (sceneLoadedId_) ash::SceneManager::RemoveSceneLoaded(sceneLoadedId_);
     sceneLoadedId_ = 0;
+}
+
+void GameManagerScript::OnDestroy() {
+    UnsubscribeSceneLoaded();
     if (Instance().Get() == this) Instance().Reset();
 }
 

@@ -92,6 +92,11 @@ public:
     static constexpr float kInterstitialInterval = 120.0f;
     // Screens whose height over width is below this are wide (tablets) and keep the vertical view.
     static constexpr float kWideScreenRatio = 1.7f;
+    // On a screen less tall than kWideScreenRatio times its width: the main camera keeps its
+    // height in view and the canvas scales by height more than by width.
+    static void ApplyScreenShape();
+    // Stops hearing scene loads (the last floor, before it removes the manager for the closing scene).
+    void UnsubscribeSceneLoaded();
 
     // The save-file cipher, built with the build's pass phrase.
     const SaveSystem::Cryptography& cryptography() const { return store_.cryptography(); }
@@ -160,7 +165,6 @@ private:
     void FillRegisters();
     void DrawCoinDrops();
     void LoadProgress();
-    void ApplyScreenShape();
     void RewardedAllowance();
 
     SaveStore store_;

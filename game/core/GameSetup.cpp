@@ -216,6 +216,9 @@ RunOutcome CurrentOutcome() {
         o.humans = live(gm->humanList);
         if (gm->playerIsDead) o.result = "lost";
         if (AssetsHolder* ah = gm->AH.Get(); ah && ah->winMenuObj && ah->winMenuObj->activeSelf()) o.result = "won";
+    } else if (ash::GameObject* over = ash::GameObject::Find("Canvas/GameOverMenu"); over && over->activeInHierarchy()) {
+        // The closing scene, which has no game manager: the game is over once its menu is up.
+        o.result = "ended";
     }
     return o;
 }

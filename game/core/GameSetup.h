@@ -28,7 +28,7 @@ bool StartRun(int level, const std::string& levelFile);
 // What a headless run reports at its end.
 struct RunOutcome {
     int level = 0;
-    std::string result = "playing";  // won, lost, playing
+    std::string result = "playing";  // won, lost, playing; ended: the closing scene's game-over menu is up
     int zombies = 0;
     int humans = 0;
 };

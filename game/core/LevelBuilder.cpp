@@ -234,6 +234,24 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
 
     // The kit's roots, with the light mode's and the level's overrides.
     std::vector<json> roots;
+    auto addStory = [&] {
+        for (const auto& s2 : level.story) {
+            json tree;
+            if (!prefabs.Expand(s2, file, s2.value("name", std::string()), tree, err) ||
+                overBudget(s2.value("name", std::string())))
+                return false;
+            tree["$scope"] = true;
+            roots.push_back(std::move(tree));
+        }
+        return true;
+    };
+    if (level.ownScene) {
+        if (!addStory()) return false;
+        std::vector<GameObject*> built;
+        if (!content.InstantiateExpanded(roots, nullptr, built, err)) return false;
+        if (made) *made = built;
+        return true;
+    }
     for (const auto& r : kit.roots) {
         json tree;
         std::string name = r.is_object() ? r.value("name", std::string()) : std::string();
@@ -469,14 +487,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
             else put("characters", "Characters", std::move(node));
         }
     }
-    for (const auto& s2 : level.story) {
-        json tree;
-        if (!prefabs.Expand(s2, file, s2.value("name", std::string()), tree, err) ||
-            overBudget(s2.value("name", std::string())))
-            return false;
-        tree["$scope"] = true;
-        roots.push_back(std::move(tree));
-    }
+    if (!addStory()) return false;
 
     // The floor under the whole map, and the camera that frames it.
     {

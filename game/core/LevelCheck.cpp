@@ -237,6 +237,9 @@ std::vector<ContentError> CheckLevel(const LevelData& level, const LevelKit& kit
     auto add = [&](std::string where, std::string problem) {
         errors.push_back(ContentError{level.file, std::move(where), std::move(problem)});
     };
+    // A scene of its own (the closing scene) has no map to walk and nothing to win: its reader
+    // already refused everything but its story objects, and building them is what checks them.
+    if (level.ownScene) return errors;
 
     // Prefabs named by the legend (for characters used on the map) and by the entities.
     if (prefabs) {

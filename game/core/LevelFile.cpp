@@ -205,7 +205,8 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
     if (!j.is_object()) return Fail(err, file, "(root)", "a level must be {...}");
 
     static const std::set<std::string> known = {"level", "lightMode", "twoPlayers", "legend", "map", "zombies",
-                                                "humans", "pickups", "scene", "story", "comment"};
+                                                "humans", "pickups", "scene", "story", "comment",
+                                                "ownScene"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) return Fail(err, file, "(root)", "unknown entry \"" + it.key() + "\"");
 
@@ -224,15 +225,29 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         if (!j["twoPlayers"].is_boolean()) return Fail(err, file, "twoPlayers", "must be true or false");
         level.twoPlayers = j["twoPlayers"].get<bool>();
     }
+    if (j.contains("ownScene")) {
+        if (!j["ownScene"].is_boolean()) return Fail(err, file, "ownScene", "must be true or false");
+        level.ownScene = j["ownScene"].get<bool>();
+    }
+    if (level.ownScene) {
+        // Nothing of the kit is built, so nothing that is placed through it can be written.
+        for (const char* k : {"legend", "map", "zombies", "humans", "pickups", "scene", "lightMode", "twoPlayers"})
+            if (j.contains(k))
+                return Fail(err, file, k, "a level that is its own scene (\"ownScene\") has no \"" + std::string(k) + "\"");
+        if (!j.contains("story") || !j["story"].is_array() || j["story"].empty())
+            return Fail(err, file, "story", "a level that is its own scene (\"ownScene\") is built from its \"story\" objects");
+    }
     level.legend = kit.legend;
     if (j.contains("legend") && !ParseLegend(j["legend"], file, level.legend, err)) return false;
 
-    if (!j.contains("map") || !j["map"].is_array() || j["map"].empty())
+    if (!level.ownScene && (!j.contains("map") || !j["map"].is_array() || j["map"].empty()))
         return Fail(err, file, "map", "a level needs a \"map\": a list of rows");
-    if (j["map"].size() > static_cast<size_t>(kMaxMapSide))
-        return Fail(err, file, "map", "has " + std::to_string(j["map"].size()) + " rows, at most " +
+    const nlohmann::json noMap = nlohmann::json::array();
+    const nlohmann::json& mapRows = level.ownScene ? noMap : j["map"];
+    if (mapRows.size() > static_cast<size_t>(kMaxMapSide))
+        return Fail(err, file, "map", "has " + std::to_string(mapRows.size()) + " rows, at most " +
                                           std::to_string(kMaxMapSide) + " are allowed");
-    for (const auto& row : j["map"]) {
+    for (const auto& row : mapRows) {
         if (!row.is_string()) return Fail(err, file, "map", "every row must be a text");
         if (row.get_ref<const std::string&>().size() > static_cast<size_t>(kMaxMapSide))
             return Fail(err, file, "map", "a row has " + std::to_string(row.get_ref<const std::string&>().size()) +

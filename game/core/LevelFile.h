@@ -84,6 +84,9 @@ struct LevelData {
     int level = 0;     // the scene index the file is for (0: not said)
     int lightMode = 0; // 0 lit, 1 dark, 2 light switched back on
     bool twoPlayers = false;
+    // The scene is built from its `story` objects alone: none of the kit's roots (no game manager,
+    // no game menu handler), no map, nothing to win (the closing scene after the last floor).
+    bool ownScene = false;
     std::vector<std::string> map;  // rows from the far edge (top of the screen) to the near edge
     std::map<char, LegendEntry> legend;  // the kit's legend with the level's own entries over it
     std::vector<LevelEntity> entities;

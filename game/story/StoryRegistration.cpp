@@ -2,6 +2,11 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/story/CutSceneScript1.h"
+#include "game/story/CutSceneScript103.h"
+#include "game/story/CutSceneScript104.h"
+#include "game/story/CutSceneScript108.h"
+#include "game/story/CutSceneScript109.h"
+#include "game/story/CutSceneScript110.h"
 #include "game/story/CutSceneScript2.h"
 #include "game/story/CutSceneScript4.h"
 #include "game/story/CutSceneScript7.h"
@@ -22,6 +27,11 @@ namespace game {
 
 void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript1>();
+    ash::TypeOf<CutSceneScript103>();
+    ash::TypeOf<CutSceneScript104>();
+    ash::TypeOf<CutSceneScript108>();
+    ash::TypeOf<CutSceneScript109>();
+    ash::TypeOf<CutSceneScript110>();
     ash::TypeOf<CutSceneScript2>();
     ash::TypeOf<CutSceneScript4>();
     ash::TypeOf<CutSceneScript7>();

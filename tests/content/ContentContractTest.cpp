@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,16 @@ namespace fs = std::filesystem;
 std::vector<std::string> ShippedLevels() {
     std::vector<std::string> files;
     static const std::regex numbered("[0-9]{3}\\.json");
-    for (const auto& e : fs::directory_iterator(std::string(ASHFALLOW_SOURCE_DIR) + "/content/levels"))
-        if (std::regex_match(e.path().filename().string(), numbered)) files.push_back(e.path().string());
+    // The closing scene is a scene of its own, without the floors' manager and registry; its
+    // story tests check what it reads.
+    static const std::regex ownScene("\"ownScene\"\\s*:\\s*true");
+    for (const auto& e : fs::directory_iterator(std::string(ASHFALLOW_SOURCE_DIR) + "/content/levels")) {
+        if (!std::regex_match(e.path().filename().string(), numbered)) continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!std::regex_search(text.str(), ownScene)) files.push_back(e.path().string());
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

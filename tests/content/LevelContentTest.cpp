@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -241,11 +242,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "the key cannot be reached"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A level number whose file is not (yet) in the content: the highest one, counting down from 110.
+int UnbuiltLevel() {
+    for (int n = 110; n >= 1; --n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.json", n);
+        if (!fs::exists(fs::path(ash::ContentPath("levels")) / name)) return n;
+    }
+    return 0;
+}
+
 TEST_F(LevelContentTest, MissingLevelIsAClearError) {
+    const int n = UnbuiltLevel();
+    ASSERT_GT(n, 0) << "every level is built";
+    char file[32];
+    std::snprintf(file, sizeof file, "levels/%03d.json", n);
     log.Clear();
-    EXPECT_FALSE(game::StartRun(109, ""));
+    EXPECT_FALSE(game::StartRun(n, ""));
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("levels/109.json: level 109 is missing"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(std::string(file) + ": level " + std::to_string(n) + " is missing"), std::string::npos)
+        << log.lines()[0];
 }
 
 // The game program itself: a level it cannot load ends it with status 1 and no crash.
@@ -255,7 +271,7 @@ TEST_F(LevelContentTest, ProgramExitsWithStatusOneOnABadLevel) {
     std::string bad = TempDir() + "/bad.json";
     std::ofstream(bad) << R"({"map": ["####", "#J.#", "####"]})";
     std::string base = exe.string() + " --headless --seconds 0.1 --data-dir " + TempDir() + " ";
-    for (const std::string& args : {std::string("--level 109"), "--level-file " + bad}) {
+    for (const std::string& args : {"--level " + std::to_string(UnbuiltLevel()), "--level-file " + bad}) {
         int status = std::system((base + args + " > /dev/null 2>&1").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;
         EXPECT_EQ(WEXITSTATUS(status), 1) << args;

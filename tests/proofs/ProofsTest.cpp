@@ -66,6 +66,13 @@ std::string Field(const std::string& out, const std::string& name) {
     return std::regex_search(out, m, std::regex(name + "=([a-z0-9.]+)")) ? m[1].str() : "";
 }
 
+bool IsOwnScene(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return std::regex_search(ss.str(), std::regex("\"ownScene\"\\s*:\\s*true"));
+}
+
 TEST(ProofTable, EveryLevelHasAProofAndEveryProofALevel) {
     std::set<std::string> levels, proven;
     static const std::regex numbered("[0-9]{3}\\.json");
@@ -78,6 +85,9 @@ TEST(ProofTable, EveryLevelHasAProofAndEveryProofALevel) {
         if (p.kind == "timeline") {
             EXPECT_TRUE(std::filesystem::exists(kSource / p.input)) << p.level << ": " << p.input;
         }
+        // Only a scene of its own (no map, no exit) may go unwon; every floor is proven winnable.
+        EXPECT_EQ(p.kind == "ending", IsOwnScene(kSource / "content/levels" / p.level))
+            << p.level << ": an \"ending\" proof is for a scene of its own (\"ownScene\"), and only such a scene has one";
     }
     for (const std::string& l : levels) {
         EXPECT_TRUE(proven.count(l)) << l << " has no proof in content/levels/proofs.json";
@@ -89,6 +99,13 @@ class LevelProof : public ::testing::TestWithParam<autoplay::Proof> {};
 TEST_P(LevelProof, Wins) {
     const autoplay::Proof& p = GetParam();
     const std::string file = (kSource / "content/levels" / p.level).string();
+    if (p.kind == "ending") {
+        // The closing scene runs its clip and drops its game-over menu within 30 s of game time.
+        GameRun r = Game("--level-file " + file + " --seed 1 --seconds 40");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(Field(r.out, "result"), "ended") << p.level << " does not reach its game-over menu:\n" << r.out;
+        return;
+    }
     if (p.kind == "timeline") {
         GameRun r = Game("--level-file " + file + " --seed " + std::to_string(p.seed) + " --seconds 600 --input " +
                      (kSource / p.input).string());

@@ -42,6 +42,10 @@ public:
         });
         server_.Get("/loop/json", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop/json"); });
         server_.Get("/ftp/json", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("ftp://127.0.0.1/x"); });
+        // The leaderboard service's text read of an entry ("/<case>/lb/<board code>/pipe-get/amount").
+        server_.Get(R"(/named/lb/[0-9a-f]{24}/pipe-get/amount)", [](const httplib::Request&, httplib::Response& r) { r.set_content("name|x|1234", "text/plain"); });
+        server_.Get(R"(/nodigits/lb/[0-9a-f]{24}/pipe-get/amount)", [](const httplib::Request&, httplib::Response& r) { r.set_content("nobody|x|", "text/plain"); });
+        server_.Get(R"(/empty/lb/[0-9a-f]{24}/pipe-get/amount)", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
         // One request a connection: the server shuts down without waiting on idle clients.
         server_.set_keep_alive_max_count(1);
         server_.set_keep_alive_timeout(1);

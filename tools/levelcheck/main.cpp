@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
         }
         for (const auto& e : faults) std::printf("%s\n", e.Line().c_str());
         if (!faults.empty()) ++bad;
+        else if (autoplay && level.ownScene)
+            // Nothing to win: the closing scene is proven by playing it to its game-over menu (proofs.json "ending").
+            std::printf("%s: a scene of its own, without an exit: nothing for the automatic player to win\n", f.c_str());
         else if (autoplay && !Prove(f)) ++bad;
     }
     std::printf("%zu level(s) checked, %d with faults\n", files.size(), bad);

@@ -202,6 +202,7 @@ int Gallery(const std::string& dir, std::vector<std::string> files, const game::
             ++bad;
             continue;
         }
+        if (level.ownScene) continue;  // the closing scene has no map to draw
         const std::string picture = stem + ".png";
         if (!Draw(level, kit, cellPx, (std::filesystem::path(dir) / picture).string())) {
             std::fprintf(stderr, "levelmap: cannot write %s\n", picture.c_str());
@@ -256,6 +257,10 @@ int main(int argc, char** argv) {
     if (!game::ReadLevelFile(args[0], kit, level, err)) {
         std::fprintf(stderr, "%s\n", err.Line().c_str());
         return 1;
+    }
+    if (level.ownScene) {
+        std::printf("%s: a scene of its own, without a map: nothing to draw\n", args[0].c_str());
+        return 0;
     }
     if (!Draw(level, kit, cellPx, args[1])) {
         std::fprintf(stderr, "levelmap: cannot write %s\n", args[1].c_str());
