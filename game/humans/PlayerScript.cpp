@@ -517,42 +517,43 @@ ash::Routine PlayerScript::PlayerDefenseRoutine() {
     }
 }
 
-void PlayerScript::LoadHeadModel() {
+void PlayerScript::LoadHeadModel() { ShowHeadModel(*this, personage); }
+
+void PlayerScript::LoadBodyModel() { ShowBodyModel(*this); }
+
+namespace {
+
+// Switches the character's shown variant `current` for the child `want` of `parent`.
+void ShowVariant(HumanScript& human, ash::Transform* parent, ash::Ref<ash::GameObject>& current, const std::string& want,
+                 const char* what) {
+    ash::GameObject* next = ChildNamed(parent, want);
+    if (!next) return ash::Debug::Log(human.name() + " has no " + what + " model " + want);
+    Show(current, false);
+    current = next;
+    next->SetActive(true);
+}
+
+}  // namespace
+
+void PlayerScript::ShowHeadModel(HumanScript& human, Personage who) {
     static const char* kMale[6] = {"head_16_longhair_A", "head_28_cap_A",    "head_36_hat_A",
                                    "head_46_police_A",   "head_52_worker_A", "head_49_police_D"};
     static const char* kFemale[6] = {"f_head_65_nurse",   "f_head_45_cap",     "f_head_48_hat",
                                      "f_head_56_police",  "f_head_67_worker",  "f_head_68_SWAT"};
-    size_t i = static_cast<size_t>(head) < 6 ? static_cast<size_t>(head) : 0;
-    std::string male = kMale[i];
-    if (head == Head::PoliceHat && personage == Personage::Bill) male = "head_48_police_C";
-    SetHeadModel(male, kFemale[i]);
+    size_t i = static_cast<size_t>(human.head) < 6 ? static_cast<size_t>(human.head) : 0;
+    const bool male = human.GetGender() == "Male";
+    std::string want = male ? kMale[i] : kFemale[i];
+    if (male && human.head == Head::PoliceHat && who == Personage::Bill) want = "head_48_police_C";
+    ShowVariant(human, human.transform()->Find(kHeadContainerPath), human.headModel, want, "head");
 }
 
-void PlayerScript::LoadBodyModel() {
+void PlayerScript::ShowBodyModel(HumanScript& human) {
     static const char* kMale[6] = {"Body_23_swimsuit",  "Body_47_doctor",        "Body_48_nurse",
                                    "Body_41_police_B",  "Body_24_leatherjacket", "Body_44_police_E"};
     static const char* kFemale[6] = {"f_body_21_underwear_white", "f_body_36_doctor", "f_body_35_nurse_white",
                                      "f_body_27_police",          "f_body_16_leather_jacket", "f_body_26_police"};
-    size_t i = static_cast<size_t>(clothes) < 6 ? static_cast<size_t>(clothes) : 0;
-    SetBodyModel(kMale[i], kFemale[i]);
-}
-
-void PlayerScript::SetHeadModel(const std::string& maleModel, const std::string& femaleModel) {
-    const std::string& want = GetGender() == "Male" ? maleModel : femaleModel;
-    ash::GameObject* next = ChildNamed(HeadContainer(), want);
-    if (!next) return ash::Debug::Log(name() + " has no head model " + want);
-    Show(headModel, false);
-    headModel = next;
-    next->SetActive(true);
-}
-
-void PlayerScript::SetBodyModel(const std::string& maleModel, const std::string& femaleModel) {
-    const std::string& want = GetGender() == "Male" ? maleModel : femaleModel;
-    ash::GameObject* next = ChildNamed(transform(), want);
-    if (!next) return ash::Debug::Log(name() + " has no body model " + want);
-    Show(bodyModel, false);
-    bodyModel = next;
-    next->SetActive(true);
+    size_t i = static_cast<size_t>(human.clothes) < 6 ? static_cast<size_t>(human.clothes) : 0;
+    ShowVariant(human, human.transform(), human.bodyModel, human.GetGender() == "Male" ? kMale[i] : kFemale[i], "body");
 }
 
 }  // namespace game

@@ -64,8 +64,10 @@ public:
 
     void LoadHeadModel() override;
     void LoadBodyModel() override;
-    void SetHeadModel(const std::string& maleModel, const std::string& femaleModel);
-    void SetBodyModel(const std::string& maleModel, const std::string& femaleModel);
+    // The head and body models of `human`'s wear as a survivor of `personage` wears them; also for
+    // a survivor that a story level plays as a non-player character.
+    static void ShowHeadModel(HumanScript& human, Personage personage);
+    static void ShowBodyModel(HumanScript& human);
 
     // Animation events.
     void AnimationDone() override { animDone = true; }

@@ -38,6 +38,11 @@
 #include "game/story/CutSceneScript66.h"
 #include "game/story/CutSceneScript69.h"
 #include "game/story/CutSceneScript70.h"
+#include "game/story/CutSceneScript71.h"
+#include "game/story/CutSceneScript79.h"
+#include "game/story/CutSceneScript80.h"
+#include "game/story/CutSceneScript81.h"
+#include "game/story/CutSceneScript84.h"
 #include "game/story/CutSceneScript90.h"
 #include "game/story/CutSceneScript91.h"
 #include "game/story/CutSceneScript94.h"
@@ -87,6 +92,11 @@ void RegisterStoryTypes() {
     ash::TypeOf<CutSceneScript66>();
     ash::TypeOf<CutSceneScript69>();
     ash::TypeOf<CutSceneScript70>();
+    ash::TypeOf<CutSceneScript71>();
+    ash::TypeOf<CutSceneScript79>();
+    ash::TypeOf<CutSceneScript80>();
+    ash::TypeOf<CutSceneScript81>();
+    ash::TypeOf<CutSceneScript84>();
     ash::TypeOf<CutSceneScript90>();
     ash::TypeOf<CutSceneScript91>();
     ash::TypeOf<CutSceneScript94>();

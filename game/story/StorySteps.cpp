@@ -164,6 +164,17 @@ ash::Routine OpenDialogueRoutine(Managers m, Obj* dialogObj, Obj skipButton) {
     co_await ash::WaitForSeconds{1.0f};
 }
 
+ash::Routine OpenStartDialogueRoutine(Managers m, Obj* dialogObj, Obj skipButton) {
+    co_await ash::NextFrame{};
+    FreezePlayer(m);
+    if (!*dialogObj) *dialogObj = MakeDialogMenu(m);
+    if (DialogScript* d = DialogOf(*dialogObj)) d->SetObjectsActive(false);
+    co_await ash::WaitForSeconds{0.5f};
+    if (skipButton) skipButton->SetActive(true);
+    co_await ash::WaitForSeconds{1.0f};
+    ShowDialogPanel(*dialogObj, true);
+}
+
 ash::Routine TurnToRoutine(Obj who, ash::Vector3 target, float rate) {
     const float done = kTurnDoneAngle * 3.14159265f / 180.0f;
     while (who) {

@@ -76,6 +76,10 @@ DialogScript* DialogOf(const Obj& dialogObj);
 // Fade to black, the menu made (into `dialogObj`), the heads-up controls hidden, the skip button
 // shown, fade back: 2 s in all.
 ash::Routine OpenDialogueRoutine(Managers m, Obj* dialogObj, Obj skipButton);
+// The talk at a level's start, without a fade (levels 80, 81, 103): once the stick has set itself
+// up, the survivor frozen, the menu made (into `dialogObj`) and the heads-up controls hidden; 0.5 s;
+// the skip button; 1 s; the menu shown.
+ash::Routine OpenStartDialogueRoutine(Managers m, Obj* dialogObj, Obj skipButton);
 // Turns `who` about y towards `target` at `rate` radians per second until within 1 degree.
 ash::Routine TurnToRoutine(Obj who, ash::Vector3 target, float rate = kTurnRate);
 // One line: `speaker` says the localized `key`, then the wait.

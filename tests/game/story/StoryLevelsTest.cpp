@@ -18,41 +18,14 @@
 #include "game/humans/HumanScript.h"
 #include "game/humans/PlayerScript.h"
 #include "game/persistence/PrefKeys.h"
-#include "tests/support/GameRunFixture.h"
+#include "tests/support/StoryRunFixture.h"
 
 namespace {
 
 using ash::GameObject;
 
-class StoryLevels : public ashtest::GameRunTest {
+class StoryLevels : public ashtest::StoryRunTest {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        ash::PlayerPrefs::DeleteAll();  // a fresh install: every story and help is due
-    }
-    void Begin(int level) {
-        ASSERT_TRUE(game::StartRun(level, ""));
-        Frames(1);
-        gm = game::GameManagerScript::instance();
-        ASSERT_TRUE(gm && gm->AH);
-    }
-    // Reloads the level as the restart button does.
-    void Restart() {
-        ash::SceneManager::LoadScene(ash::SceneManager::GetActiveScene().buildIndex);
-        Frames(2);
-        gm = game::GameManagerScript::instance();
-    }
-    static bool Shown(const char* path) {
-        GameObject* g = GameObject::Find(path);
-        return g && g->activeInHierarchy();
-    }
-    static void Press(const char* path) {
-        GameObject* g = GameObject::Find(path);
-        ASSERT_TRUE(g && g->activeInHierarchy()) << path;
-        auto* b = g->GetComponent<ash::Button>();
-        ASSERT_TRUE(b) << path;
-        b->Press();
-    }
     static GameObject* Key() {
         GameObject* env = GameObject::Find("Enviroment");
         if (!env) return nullptr;
@@ -61,7 +34,6 @@ protected:
                 return t->gameObject();
         return nullptr;
     }
-    game::GameManagerScript* gm = nullptr;
 };
 
 GameObject* Player() { return GameObject::Find("Characters/PlayerJason"); }
