@@ -192,6 +192,23 @@ ash::Routine PlayerScript::EndAnimationRoutine() {
             if (auto* b = g->GetComponent<ash::Button>()) b->interactable = true;
 }
 
+void PlayerScript::LeaveThroughOpenedExit(ash::GameObject* exit) {
+    HumanHost& host = HumanHost::Get();
+    host.SetDisableInput(true);
+    host.SetButtonsActive(false);
+    escaped = true;
+    host.SetUnlockingDoor(true);
+    host.DisappearToNextLevelRoutine(exit);
+}
+
+void PlayerScript::OnTriggerStay(ash::Collider& other) {
+    if (attacked || isDead || notControlled || escaped) return;
+    ash::GameObject* obj = other.gameObject();
+    if (!obj || !Contains(obj->name, "ExitDoor")) return;
+    HumanHost& host = HumanHost::Get();
+    if (!haveKey && host.TwoPlayers() && host.ExitDoorOpened() && !host.UnlockingDoor()) LeaveThroughOpenedExit(obj);
+}
+
 void PlayerScript::OnTriggerEnter(ash::Collider& other) {
     if (attacked || isDead || notControlled) return;
     ash::GameObject* obj = other.gameObject();
@@ -212,11 +229,7 @@ void PlayerScript::OnTriggerEnter(ash::Collider& other) {
         if (haveKey) {
             host.NextLevelRoutine(obj);
         } else if (host.TwoPlayers() && host.ExitDoorOpened() && !host.UnlockingDoor()) {
-            host.SetDisableInput(true);
-            host.SetButtonsActive(false);
-            escaped = true;
-            host.SetUnlockingDoor(true);
-            host.DisappearToNextLevelRoutine(obj);
+            LeaveThroughOpenedExit(obj);
         } else if (!noKeyPopup && !host.ExitDoorOpened()) {
             noKeyPopup = true;
             host.TextPopup(3, gameObject(), host.Txt("Speech/NoKey"), ash::Color(0.99f, 0.28f, 0, 1));

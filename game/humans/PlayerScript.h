@@ -52,6 +52,11 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(ash::Collider& other) override;
+    // A survivor handed control while already standing in the opened exit's doorway never enters
+    // its trigger again: standing there lets her out as walking in would.
+    void OnTriggerStay(ash::Collider& other) override;
+    // The second survivor out: she goes through the exit the first one opened.
+    void LeaveThroughOpenedExit(ash::GameObject* exit);
 
     void WeaponButtonSetup();
     void SetCurrentWeaponIfFightOrMelee(const std::string& setWeapon);

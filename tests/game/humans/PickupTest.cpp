@@ -102,6 +102,30 @@ TEST_F(PickupTest, OpenedExitDoorLetsTheSecondSurvivorOutOnceAndNeverNags) {
     EXPECT_TRUE(host->popups.empty());
 }
 
+// Handed control while she already stands in the opened doorway, the second survivor is let out
+// by staying there; unsteered, or alone on the level, standing there does nothing.
+TEST_F(PickupTest, StandingInTheOpenedExitLetsTheSteeredSecondSurvivorOut) {
+    auto* door = MakePickup("ExitDoor", "");
+    auto* c = door->GetComponent<ash::SphereCollider>();
+    ASSERT_NE(c, nullptr);
+    host->exitDoorOpened = true;
+    host->twoPlayers = true;
+    p->notControlled = true;
+    p->OnTriggerStay(*c);
+    EXPECT_TRUE(host->calls.empty());
+    p->notControlled = false;
+    host->twoPlayers = false;
+    p->OnTriggerStay(*c);
+    EXPECT_TRUE(host->calls.empty());
+    host->twoPlayers = true;
+    p->OnTriggerStay(*c);
+    p->OnTriggerStay(*c);
+    ASSERT_EQ(host->calls.size(), 1u);
+    EXPECT_EQ(host->calls[0], "Disappear ExitDoor");
+    EXPECT_TRUE(p->escaped);
+    EXPECT_TRUE(host->popups.empty());
+}
+
 TEST_F(PickupTest, CoinPileSwitchesItsTriggerOffAndIsCollected) {
     auto* coins = MakePickup("CoinPile", "");
     Touch(p, coins);
