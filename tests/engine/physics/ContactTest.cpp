@@ -141,6 +141,51 @@ TEST_F(ContactTest, TriggerEnterStayExitForAWalker) {
         << "no solid contact with a trigger";
 }
 
+// A walker whose capsule was switched off and on again (a story hiding a survivor from taps)
+// still sets off the triggers it walks into afterwards. The people's capsule sits on a child of the body ("MainCollider"), as in the prefabs.
+class SwitchedCollider : public ContactTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwitchedCollider, StillMeetsTriggersAfterwards) {
+    Floor();
+    auto* zone = Box("Zone", {0, 1.0f, 3.0f}, {2, 2, 1});
+    zone->GetComponent<ash::BoxCollider>()->SetTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    ash::Rigidbody* rb = nullptr;
+    ash::CapsuleCollider* cap = nullptr;
+    if (!GetParam()) {
+        rb = Character("Walker", {0, 0, 0});
+        cap = rb->gameObject()->GetComponent<ash::CapsuleCollider>();
+    } else {
+        auto* g = ash::GameObject::Create("Walker");
+        g->transform()->SetPosition({0, 0, 0});
+        auto* child = ash::GameObject::Create("MainCollider");
+        child->transform()->SetParent(g->transform(), false);
+        cap = child->AddComponent<ash::CapsuleCollider>();
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0, 0.9f, 0});
+        cap->SetFriction(0.0f);
+        rb = g->AddComponent<ash::Rigidbody>();
+        rb->SetMass(70.0f);
+        rb->SetFreezeRotation(true);
+    }
+    Steps(5);
+    cap->SetEnabled(false);
+    Steps(5);
+    cap->SetEnabled(true);
+    Steps(5);
+    for (int i = 0; i < 150; ++i) {
+        rb->SetVelocity({0, rb->velocity().y, 2.0f});
+        Steps(1);
+    }
+    EXPECT_GT(rb->position().z, 5.0f);
+    EXPECT_EQ(zoneLog->Count("trigger enter"), 1);
+    EXPECT_EQ(zoneLog->Count("trigger exit"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colliders, SwitchedCollider, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OnAChild" : "OnTheBody"; });
+
 TEST_F(ContactTest, KinematicBodyMovedThroughATriggerIsSeen) {
     auto* zone = Box("Zone", {0, 1.0f, 3.0f}, {2, 2, 1});
     zone->GetComponent<ash::BoxCollider>()->SetTrigger(true);
