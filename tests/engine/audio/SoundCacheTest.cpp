@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,9 +20,11 @@ using ash::SoundBanks;
 class SoundCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ashfallow-sound-cache-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A case of a parameterised test is named "Test/Case": one folder, not a folder in a folder
+        // that would be left behind when this one is removed.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root_ = fs::temp_directory_path() / ("ashfallow-sound-cache-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(root_);
         fs::create_directories(root_ / "sounds");
         std::ofstream(root_ / "sounds" / "bank.json") << R"({"banks": {"knocks": [
