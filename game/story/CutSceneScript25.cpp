@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Toggle.h"
+#include "game/story/StoryPanic.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ void CutSceneScript25::Start() {
     story::JoystickToBack();
     story::PlaceAtRandom(waypoints1, objects1);
     story::PlaceAtRandom(waypoints2, objects2);
-    StartCoroutine(story::StartPanicRoutine({staff}));
+    StartCoroutine(story::PanicRunAll({staff}));
     if (!showHelp) return;
     story::PrepareHelp(m_);
     StartCoroutine(story::HelpRoutine(helpMenu));

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "game/story/StoryPanic.h"
 #include "game/story/StorySteps.h"
 
 namespace game {
@@ -19,7 +20,7 @@ void CutSceneScript26::Awake() {
 }
 
 void CutSceneScript26::Start() {
-    StartCoroutine(story::StartPanicRoutine(people));
+    StartCoroutine(story::PanicRunAll(people));
 }
 
 }  // namespace game

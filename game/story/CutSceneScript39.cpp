@@ -13,6 +13,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/persistence/PrefKeys.h"
+#include "game/story/StoryPanic.h"
 #include "game/ui/DialogScript.h"
 #include "game/ui/GameMenuHandler.h"
 #include "game/world/DoorScript.h"
@@ -61,7 +62,7 @@ void CutSceneScript39::Start() {
     if (duplicate_) return;
     watched_.assign(zombies.size(), false);
     if (auto* h = story::Player(m_) ? story::Player(m_)->GetComponent<HumanScript>() : nullptr) h->shoeNoise = 0.0f;
-    StartCoroutine(story::StartPanicRoutine({visitor}));
+    StartCoroutine(story::PanicRunAll({visitor}));
     if (isCutSceneShowed) return;
     if (m_.GMS) m_.GMS->disableInput = true;
     cor = StartCoroutine(FirstMonologue());

@@ -15,7 +15,7 @@ class GameObject;
 namespace game::story {
 
 // A frame after it starts (the people have their agents then, the game manager its zombie list)
-// every person of `people` runs in panic; an entry that is not a person is named in the log and
+// every living person of `people` runs in panic; an entry that is not a person is named in the log and
 // left alone.
 ash::Routine PanicRunAll(std::vector<ash::Ref<ash::GameObject>> people);
 

@@ -73,14 +73,6 @@ void PlaceAtRandom(std::vector<Obj> waypoints, const std::vector<Obj>& objects) 
     GameManagerScript::RandomPlace(waypoints, objects);
 }
 
-ash::Routine StartPanicRoutine(std::vector<Obj> people) {
-    co_await ash::NextFrame{};
-    for (const Obj& p : people) {
-        auto* npc = p ? p->GetComponent<NPCScript>() : nullptr;
-        if (npc && !npc->isDead) npc->PanicRun();
-    }
-}
-
 ash::GameObject* Player(const Managers& m) { return m.GMS ? m.GMS->player.Get() : nullptr; }
 
 FirstRun DecideFirstRun(bool hasHelp) {

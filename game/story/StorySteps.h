@@ -130,8 +130,6 @@ void PlaceAt(const Obj& who, const Obj& point, float yaw);
 // Random placement: each object in turn moves to the (x, z) of a spot drawn from those left
 // (keeping its own height) and is shown. The list given is the level's: a copy is drawn from.
 void PlaceAtRandom(std::vector<Obj> waypoints, const std::vector<Obj>& objects);
-// The panic run of each person, once their agents are set up (the next frame).
-ash::Routine StartPanicRoutine(std::vector<Obj> people);
 
 // The steered survivor, or null.
 ash::GameObject* Player(const Managers& m);
