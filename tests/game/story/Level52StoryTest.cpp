@@ -15,6 +15,7 @@
 #include "game/story/CutSceneScript52.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/StoryKeys.h"
 
 namespace {
 
@@ -35,20 +36,8 @@ protected:
         ASSERT_TRUE(script && script->zombies.size() > game::CutSceneScript52::kCarrier);
         ASSERT_EQ(script->zombies[game::CutSceneScript52::kCarrier].Get(), carrier) << "the mark is not on the key zombie";
     }
-    // The dropped key, a child of "Enviroment".
-    static GameObject* Key() {
-        GameObject* env = GameObject::Find("Enviroment");
-        if (!env) return nullptr;
-        for (ash::Transform* t : env->transform()->children())
-            if (t->gameObject()->name == "Key") return t->gameObject();
-        return nullptr;
-    }
-    // The mark: a copy of the key template at the scene's root.
-    static GameObject* Mark() {
-        for (GameObject* g : ash::SceneManager::GetActiveScene().GetRootGameObjects())
-            if ((g->name == "Key" || g->name == "Key(Clone)") && g->activeInHierarchy()) return g;
-        return nullptr;
-    }
+    static GameObject* Key() { return ashtest::DroppedKey(); }
+    static GameObject* Mark() { return ashtest::KeyMark(); }
     // The help panel comes up 0.6 s in with the game held; its close button lets the game go on.
     void CloseTheHelp() {
         ASSERT_TRUE(script->showHelp) << "no help due on a first arrival";
@@ -82,15 +71,7 @@ TEST_F(Level52Story, TheMarkStaysWhereTheCarrierStoodAndTheKeyDropsTwoSecondsAft
     ASSERT_TRUE(Until(4.0f, [] { return Mark() == nullptr; })) << "the mark never went";
     EXPECT_FALSE(Key());
 
-    auto* z = carrier->GetComponent<game::ZombieScript>();
-    ASSERT_TRUE(z);
-    game::ZombieScript::StartHeadShot(*z, *z, "right");
-    ASSERT_TRUE(Until(2.0f, [&] { return z->isDead; }));
-    const double died = ash::Time::time;
-    ASSERT_TRUE(Until(3.0f, [] { return Key() != nullptr; })) << "no key from the dead carrier";
-    EXPECT_NEAR(ash::Time::time - died, 2.0, 0.1);
-    EXPECT_FLOAT_EQ(Key()->transform()->position().y, 0.5f);
-    EXPECT_LT(Flat(Key()->transform()->position(), z->torso->transform()->position()), 1.05f);
+    ashtest::ExpectCarrierDropsKeyTwoSecondsAfterDying(carrier, [this] { Frames(1); });
 }
 
 // The fitter lies just killed from the first frames and gets up as a zombie in a safety helmet.
