@@ -11,6 +11,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
@@ -19,6 +21,7 @@
 #include "game/persistence/PrefKeys.h"
 #include "game/story/CutSceneScript110.h"
 #include "game/world/ElevatorInsideScript.h"
+#include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
 
 namespace {
@@ -29,6 +32,20 @@ namespace PrefKeys = game::PrefKeys;
 int SceneIndex() { return ash::SceneManager::GetActiveScene().buildIndex; }
 
 game::PlayerScript* Steered(game::GameManagerScript& gm) { return gm.ControlledPlayer(); }
+
+// Every zombie of the floor gone, the ones a story shows later too (they are not listed yet).
+void NoZombies(game::GameManagerScript& gm) {
+    ashtest::TakeTheZombiesAway(gm);
+    if (GameObject* characters = GameObject::Find("Characters"))
+        for (ash::Transform* t : characters->transform()->children())
+            if (t->gameObject()->GetComponent<game::ZombieScript>()) ash::Destroy(t->gameObject());
+}
+
+// The survivor walked up to the exit: on its mat, half a metre in front of the door.
+void StandAtTheExit(game::PlayerScript& survivor, GameObject& door) {
+    const ash::Vector3 front = door.transform()->position() + door.transform()->forward() * 0.6f;
+    survivor.transform()->SetPosition({front.x, survivor.transform()->position().y, front.z});
+}
 
 class Episode4Run : public ashtest::GameRunTest {
 protected:
@@ -45,10 +62,12 @@ protected:
         game::PlayerScript* first = Steered(gm);
         ASSERT_TRUE(first) << "level " << level << ": nobody to steer";
         first->haveKey = true;
+        StandAtTheExit(*first, *door);
         gm.NextLevelRoutine(door);
         if (!gm.twoPlayers) return;
         ASSERT_TRUE(Until(8.0f, [&] { return !gm.unlockingDoor && Steered(gm) && Steered(gm) != first; }))
-            << "level " << level << ": the stick never went to the second survivor";
+            << "level " << level << ": the stick never went to the second survivor (unlocking " << gm.unlockingDoor
+            << ", first escaped " << (first ? first->escaped : false) << ", exit opened " << gm.exitDoorOpened << ", attacked " << (first ? first->attacked : false) << ", time scale " << ash::Time::timeScale << ")";
         gm.NextLevelRoutine(door);
     }
 };
@@ -60,6 +79,7 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm);
     gm->level = 71;
+    gm->noAds = true;  // no interstitial card stops the walk between floors
     ASSERT_TRUE(gm->SaveGame("Jason"));
     ash::DestroyImmediate(gm->gameObject());  // a new start of the program: no manager yet
 
@@ -77,7 +97,7 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
         gm = game::GameManagerScript::instance();
         ASSERT_TRUE(gm && gm->AH && gm->AH->winMenuObj) << "level " << level;
         walked += " " + std::to_string(level);
-        ashtest::TakeTheZombiesAway(*gm);
+        NoZombies(*gm);
         Frames(1);
         LeaveLevel(*gm, level);
         if (HasFatalFailure()) return;
@@ -95,7 +115,7 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
     // The last key in Emily's hand: the talk, the carry-over, the closing scene.
     gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm);
-    ashtest::TakeTheZombiesAway(*gm);
+    NoZombies(*gm);
     const int coins = gm->coins;
     GameObject* emily = GameObject::Find("Characters/PlayerEmily");
     ASSERT_TRUE(emily && emily->GetComponent<game::PlayerScript>());
