@@ -17,11 +17,7 @@ namespace game {
 
 namespace {
 
-using ash::Vector3;
-using State = ZombieScript::State;
 using namespace zombie;
-
-ZombieWorld& World() { return ZombieWorld::Get(); }
 
 // A walking zombie starts eating this close to the body's torso, metres.
 constexpr float kEatReach = 0.95f;

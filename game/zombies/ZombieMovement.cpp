@@ -15,11 +15,7 @@ namespace game {
 
 namespace {
 
-using ash::Vector3;
-using State = ZombieScript::State;
 using namespace zombie;
-
-ZombieWorld& World() { return ZombieWorld::Get(); }
 
 // A point to walk to is taken to the navigation mesh within this many metres, or given up.
 constexpr float kGoalOnMeshReach = 5.0f;

@@ -7,8 +7,15 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "game/humans/HumanScript.h"
+#include "game/zombies/ZombieScript.h"
+#include "game/zombies/ZombieWorld.h"
 
 namespace game::zombie {
+
+using ash::Vector3;
+using State = ZombieScript::State;
+
+inline ZombieWorld& World() { return ZombieWorld::Get(); }
 
 // Navigation area mask of walkable floor.
 constexpr int kWalkableArea = 1;

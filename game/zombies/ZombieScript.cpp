@@ -78,11 +78,7 @@ const char* ToName(ZombieScript::State s) {
 
 namespace {
 
-using ash::Vector3;
-using State = ZombieScript::State;
 using namespace zombie;
-
-ZombieWorld& World() { return ZombieWorld::Get(); }
 
 // A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
 constexpr int kZombieTorsoLayer = 15;

@@ -18,7 +18,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
-#include "game/core/NoisePropagation.h"
 #include "game/world/DoorScript.h"
 #include "game/zombies/ZombieParts.h"
 #include "game/zombies/ZombieScript.h"
@@ -28,11 +27,7 @@ namespace game {
 
 namespace {
 
-using ash::Vector3;
-using State = ZombieScript::State;
 using namespace zombie;
-
-ZombieWorld& World() { return ZombieWorld::Get(); }
 
 // The scan loop: an obstacle step, then a sight-and-hearing step, each this many seconds apart;
 // zombies start it at random within the spread (s) so their scans do not all fall on one frame.
@@ -149,7 +144,7 @@ void ZombieScript::CheckFOV() {
 
     if (!visibleTargets.empty()) {
         ash::GameObject* before = targetToChase.Get();
-        ash::GameObject* nearest = noise::ClosestObject(gameObject(), visibleTargets);
+        ash::GameObject* nearest = World().ClosestObject(gameObject(), visibleTargets);
         targetToChase = nearest;
         lastKnownTargetPos = LastKnownTargetPosNavMesh(nearest->transform()->position());
         memoryOftargetToChase = kMemoryScans;
@@ -169,7 +164,7 @@ void ZombieScript::CheckFOV() {
         EnterChase("saw a human");
         StartCoroutine(ChaseRoutine());
     } else if (!bodies.empty()) {
-        ash::GameObject* torsoSeen = noise::ClosestObject(gameObject(), bodies);
+        ash::GameObject* torsoSeen = World().ClosestObject(gameObject(), bodies);
         ash::GameObject* owner = Ancestor(torsoSeen, kTorsoDepth);
         HumanScript* h = HumanOf(torsoSeen);
         bodyToEat = owner && owner->GetComponent<HumanScript>() ? owner : (h ? h->gameObject() : torsoSeen);
@@ -183,7 +178,7 @@ void ZombieScript::CheckFOV() {
 
 void ZombieScript::CheckHearSounds() {
     if (listOfHearedObjects.empty()) return;
-    ash::GameObject* source = noise::ClosestObject(gameObject(), listOfHearedObjects);
+    ash::GameObject* source = World().ClosestObject(gameObject(), listOfHearedObjects);
     if (!source) return;
     if (isCheckPos && HearSignShowing()) return;
     if (state != State::chase || !targetToChase) {
