@@ -1,8 +1,11 @@
 #include "engine/content/Content.h"
 
+#include <algorithm>
+
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -130,7 +133,9 @@ GameObject* Content::CreateNode(const nlohmann::json& node, Transform* parent, b
     GameObject* g = asTemplate && !parent ? GameObject::CreateTemplate(name) : GameObject::Create(name, parent);
     if (!scope || node.contains("$scope")) scope = g;
     if (node.contains("tag")) g->tag = node["tag"].get<std::string>();
-    if (node.contains("layer")) g->layer = node["layer"].get<int>();
+    // Checked when the tree was expanded: a name from layers.json or a number 0..31.
+    if (auto l = node.find("layer"); l != node.end())
+        g->layer = l->is_string() ? std::max(0, Layers::NameToLayer(l->get<std::string>())) : l->get<int>();
     if (auto t = node.find("transform"); t != node.end()) {
         auto vec = [](const nlohmann::json& a) { return Vector3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; };
         if (t->contains("position")) g->transform()->SetLocalPosition(vec((*t)["position"]));

@@ -25,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/core/GameLayers.h"
 #include "game/core/NoisePropagation.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanScript.h"
@@ -118,9 +119,6 @@ Vector3 NoiseGoal(ash::GameObject* source) {
     return source->transform()->position();
 }
 
-// A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
-constexpr int kZombieTorsoLayer = 15;
-
 // Yaw in degrees of a flat direction, as the view cone measures it.
 float Yaw(const Vector3& dir) { return std::atan2(dir.x, dir.z) * ash::Mathf::Rad2Deg; }
 
@@ -152,7 +150,8 @@ void ZombieScript::Awake() {
     if (!headObj)
         if (ash::Transform* h = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head"))
             headObj = h->gameObject();
-    GiveTorsoParts(torso.Get(), kZombieTorsoLayer, true);
+    // A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
+    GiveTorsoParts(torso.Get(), layers::ZombieTorso(), true);
     // A body rising gets its component before its fields: its eye is the head's cone holder.
     if (!viewMeshFilter)
         if (ash::Transform* eye = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head/ViewVisualization"))
@@ -713,7 +712,7 @@ void ZombieScript::CheckFOV() {
     const Vector3 fwd = eyeObj->transform()->forward();
     ZombieWorld& world = World();
     const int visualMask = world.ObstacleVisualMask();
-    const bool dark = world.LightMode() == 1;
+    const bool dark = world.LightMode() == LightMode::dark;
     ash::Physics::OverlapSphereNonAlloc(eye, viewRadius, overlap_, targetMask);
     for (ash::Collider* c : overlap_) {
         ash::GameObject* cg = c->gameObject();
@@ -847,7 +846,7 @@ void ZombieScript::OnCollisionEnter(const ash::Collision& collision) {
     if (!other) return;
     ZombieWorld& world = World();
     // 1. In the dark, a free human who bumps into the zombie is grabbed at once.
-    if (world.LightMode() == 1 && other->CompareTag("human") && state != State::attack && !knockdown) {
+    if (world.LightMode() == LightMode::dark && other->CompareTag("human") && state != State::attack && !knockdown) {
         HumanScript* h = HumanOf(other);
         if (h && !h->attacked && !h->escaped) {
             StopAllMovingAnims();
