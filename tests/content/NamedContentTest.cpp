@@ -40,9 +40,9 @@ bool IsLightMode(const std::string& name) {
     return ash::EnumFromName(name, m);
 }
 
-void Walk(const json& j, const std::string& where, std::vector<std::string>& faults) {
+void FindNumbers(const json& j, const std::string& where, std::vector<std::string>& faults) {
     if (j.is_array()) {
-        for (size_t i = 0; i < j.size(); ++i) Walk(j[i], where + "[" + std::to_string(i) + "]", faults);
+        for (size_t i = 0; i < j.size(); ++i) FindNumbers(j[i], where + "[" + std::to_string(i) + "]", faults);
         return;
     }
     if (!j.is_object()) return;
@@ -70,7 +70,7 @@ void Walk(const json& j, const std::string& where, std::vector<std::string>& fau
             for (auto m = v.begin(); m != v.end(); ++m)
                 if (!IsLightMode(m.key())) faults.push_back(at + " has the mode \"" + m.key() + "\"");
         }
-        Walk(v, at, faults);
+        FindNumbers(v, at, faults);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_P(NamedContent, LayersMasksAndLightModesAreWrittenByName) {
     ash::ContentError err;
     ASSERT_TRUE(ash::ReadJsonFile(path, j, err)) << err.Line();
     std::vector<std::string> faults;
-    Walk(j, "", faults);
+    FindNumbers(j, "", faults);
     for (const auto& f : faults) ADD_FAILURE() << GetParam() << ": " << f;
 }
 
