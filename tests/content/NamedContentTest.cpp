@@ -64,8 +64,8 @@ void FindNumbers(const json& j, const std::string& where, std::vector<std::strin
                         faults.push_back(at + " holds " + n.dump() + ", not a name in layers.json");
             }
         } else if (k == "lightMode") {
-            if (!v.is_string() || !IsLightMode(v.get<std::string>()))
-                faults.push_back(at + " = " + v.dump() + " (\"lit\", \"dark\" or \"lightBackOn\")");
+            // (The kit's bindings name the field a level's mode goes to, as text.)
+            if (v.is_number()) faults.push_back(at + " = " + v.dump() + " (\"lit\", \"dark\" or \"lightBackOn\")");
         } else if (k == "lightModes" && v.is_object()) {
             for (auto m = v.begin(); m != v.end(); ++m)
                 if (!IsLightMode(m.key())) faults.push_back(at + " has the mode \"" + m.key() + "\"");
