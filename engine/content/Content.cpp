@@ -1,7 +1,7 @@
 #include "engine/content/Content.h"
 
-#include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -134,8 +134,10 @@ GameObject* Content::CreateNode(const nlohmann::json& node, Transform* parent, b
     if (!scope || node.contains("$scope")) scope = g;
     if (node.contains("tag")) g->tag = node["tag"].get<std::string>();
     // Checked when the tree was expanded: a name from layers.json or a number 0..31.
-    if (auto l = node.find("layer"); l != node.end())
-        g->layer = l->is_string() ? std::max(0, Layers::NameToLayer(l->get<std::string>())) : l->get<int>();
+    if (auto l = node.find("layer"); l != node.end()) {
+        const int layer = l->is_string() ? Layers::NameToLayer(l->get<std::string>()) : l->get<int>();
+        g->layer = ASH_CHECK(layer >= 0, "an expanded tree names known layers") ? layer : 0;
+    }
     if (auto t = node.find("transform"); t != node.end()) {
         auto vec = [](const nlohmann::json& a) { return Vector3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; };
         if (t->contains("position")) g->transform()->SetLocalPosition(vec((*t)["position"]));
