@@ -156,7 +156,7 @@ bool AutoPlayer::HeardRunning(const Sight& sight, Vector3 at) const {
 void AutoPlayer::Danger(const Sight& sight, Vector3 me) {
     // In the dark a survivor without a light is not seen: only bumping into a zombie or being
     // heard gives it away.
-    const bool unseen = level_.lightMode == 1 && !sight.lightOn;
+    const bool unseen = level_.lightMode == game::LightMode::dark && !sight.lightOn;
     std::fill(danger_.begin(), danger_.end(), 0.0f);
     std::fill(inCone_.begin(), inCone_.end(), uint8_t{0});
     auto each = [&](Vector3 centre, float radius, auto&& fn) {
@@ -525,7 +525,7 @@ std::vector<ash::InputTimeline::Event> AutoPlayer::Step(const Sight& sight, doub
     }
     wasGrabbed_ = false;
     // In the dark a zombie sees only a survivor who carries a light: it goes out.
-    if (level_.lightMode == 1 && !lightDone_ && sight.lightToggleReady) {
+    if (level_.lightMode == game::LightMode::dark && !lightDone_ && sight.lightToggleReady) {
         lightDone_ = true;
         if (sight.lightOn) press("Canvas/LightSourceToggle");
     }

@@ -1,8 +1,11 @@
 #include "engine/content/Content.h"
 
+
+#include "engine/core/Check.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -130,7 +133,11 @@ GameObject* Content::CreateNode(const nlohmann::json& node, Transform* parent, b
     GameObject* g = asTemplate && !parent ? GameObject::CreateTemplate(name) : GameObject::Create(name, parent);
     if (!scope || node.contains("$scope")) scope = g;
     if (node.contains("tag")) g->tag = node["tag"].get<std::string>();
-    if (node.contains("layer")) g->layer = node["layer"].get<int>();
+    // Checked when the tree was expanded: a name from layers.json or a number 0..31.
+    if (auto l = node.find("layer"); l != node.end()) {
+        const int layer = l->is_string() ? Layers::NameToLayer(l->get<std::string>()) : l->get<int>();
+        g->layer = ASH_CHECK(layer >= 0, "an expanded tree names known layers") ? layer : 0;
+    }
     if (auto t = node.find("transform"); t != node.end()) {
         auto vec = [](const nlohmann::json& a) { return Vector3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; };
         if (t->contains("position")) g->transform()->SetLocalPosition(vec((*t)["position"]));

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/JsonNumber.h"
+#include "engine/core/Layers.h"
 
 namespace ash {
 
@@ -77,8 +78,12 @@ bool PrefabLibrary::CheckNode(const nlohmann::json& node, const std::string& fil
         if (k == "name" || k == "tag" || k == "prefab") {
             if (!v.is_string()) return Fail(err, file, path, "\"" + k + "\" must be a text");
         } else if (k == "layer") {
-            if (long long layer = 0; !JsonToInteger(v, 0, 31, layer))
-                return Fail(err, file, path, "\"layer\" must be an integer from 0 to 31");
+            if (v.is_string()) {
+                if (Layers::NameToLayer(v.get<std::string>()) < 0)
+                    return Fail(err, file, path, "unknown layer \"" + v.get<std::string>() + "\" (not in layers.json)");
+            } else if (long long layer = 0; !JsonToInteger(v, 0, 31, layer)) {
+                return Fail(err, file, path, "\"layer\" must be a layer name from layers.json or an integer from 0 to 31");
+            }
         } else if (k == "active" || k == "remove") {
             if (!v.is_boolean()) return Fail(err, file, path, "\"" + k + "\" must be true or false");
         } else if (k == "transform") {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -104,11 +105,18 @@ Coroutine CoroutineScheduler::Start(Component& owner, Routine routine) {
 
 uint64_t CoroutineScheduler::StartChild(Routine::Handle child) {
     ObjectId owner{};
+    bool parentFound = false;
     if (!runningStack_.empty()) {
         uint64_t parent = runningStack_.back();
         for (const Entry& e : entries_)
-            if (e.id == parent) owner = e.owner;
+            if (e.id == parent) {
+                owner = e.owner;
+                parentFound = true;
+            }
     }
+    // A child is awaited from inside a running routine, whose entry stays while it runs; a child
+    // without one has no owner and would be dropped at the next pass without a word.
+    ASH_CHECK(parentFound, "a child routine is started from a running routine");
     uint64_t id = nextId_++;
     child.promise().id = id;
     entries_.push_back(Entry{child, owner, id});

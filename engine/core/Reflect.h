@@ -10,12 +10,15 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonNumber.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/math/Color.h"
@@ -68,18 +71,41 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static nlohmann::json Write(V v) { return v; }
 };
 
-// Enumerations are stored as their integer value.
+// Enumerations with an EnumNames table are written by name (their old integer values are still
+// read); the others are stored as their integer value.
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
     static constexpr const char* name = "enum";
     static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
+        if constexpr (HasEnumNames<V>::value) {
+            if (j.is_string()) {
+                if (EnumFromName(j.get<std::string>(), v)) return true;
+                std::string known;
+                for (const auto& e : EnumNames<V>::entries) known += (known.empty() ? "" : ", ") + std::string(e.first);
+                return (err = "unknown name \"" + j.get<std::string>() + "\" (one of " + known + ")", false);
+            }
+        }
         int n = 0;
-        if (!j.is_number_integer()) return (err = "expected an integer", false);
+        if (!j.is_number_integer()) return (err = HasEnumNames<V>::value ? "expected a name" : "expected an integer", false);
         if (!JsonToInteger(j, n)) return (err = "the integer is out of range", false);
+        if constexpr (HasEnumNames<V>::value)
+            if (EnumToName(static_cast<V>(n)).empty()) return (err = "no member has the value " + std::to_string(n), false);
         v = static_cast<V>(n);
         return true;
     }
-    static nlohmann::json Write(V v) { return static_cast<int>(v); }
+    static nlohmann::json Write(V v) {
+        if constexpr (HasEnumNames<V>::value)
+            if (std::string_view n = EnumToName(v); !n.empty()) return std::string(n);
+        return static_cast<int>(v);
+    }
+};
+
+// Layer masks are lists of layer names from layers.json (an old integer mask is still read).
+template <>
+struct FieldTraits<LayerMask> {
+    static constexpr const char* name = "LayerMask";
+    static bool Read(const nlohmann::json& j, LayerMask& v, const FieldContext&, std::string& err);
+    static nlohmann::json Write(const LayerMask& v);
 };
 
 template <>
@@ -228,6 +254,11 @@ public:
         f.get = [member](const Component& c) { return FieldTraits<V>::Write(static_cast<const T&>(c).*member); };
         if constexpr (IsRefField<V>::value)
             f.remap = [member](Component& c, const RefRemap& map) { RemapRef(static_cast<T&>(c).*member, map); };
+        f.copy = [member](Component& to, const Component& from) {
+            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+        };
+        f.valueType = &typeid(V);
+        f.address = [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); };
         for (auto& existing : info_.fields)
             if (existing.name == f.name) {
                 existing = std::move(f);

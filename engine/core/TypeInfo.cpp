@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Reflect.h"
 
@@ -28,6 +29,21 @@ bool TypeInfo::HasRefFields() const {
     for (const auto& f : fields)
         if (f.remap) return true;
     return false;
+}
+
+bool CopyFields(const Component& from, Component& to, const std::vector<std::string_view>& except, bool withRefs) {
+    const TypeInfo& type = from.type();
+    if (&type != &to.type()) {
+        Debug::Log("fields of a " + type.name + " cannot be copied into a " + to.type().name);
+        return false;
+    }
+    for (const FieldInfo& f : type.fields) {
+        if (!f.copy || (f.remap && !withRefs)) continue;
+        bool skipped = false;
+        for (std::string_view e : except) skipped = skipped || f.name == e;
+        if (!skipped) f.copy(to, from);
+    }
+    return true;
 }
 
 TypeInfo& TypeRegistry::Register(std::unique_ptr<TypeInfo> info) {
@@ -90,6 +106,40 @@ bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldCont
     }
     err = "expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"";
     return false;
+}
+
+bool FieldTraits<LayerMask>::Read(const nlohmann::json& j, LayerMask& v, const FieldContext&, std::string& err) {
+    if (j.is_number_integer()) {
+        int bits = 0;
+        if (!JsonToInteger(j, bits)) return (err = "the mask is out of range", false);
+        v = LayerMask(bits);
+        return true;
+    }
+    if (!j.is_array()) return (err = "expected a list of layer names", false);
+    int bits = 0;
+    for (const auto& e : j) {
+        if (!e.is_string()) return (err = "expected a list of layer names", false);
+        const int layer = Layers::NameToLayer(e.get<std::string>());
+        if (layer < 0) {
+            std::string known;
+            for (const auto& n : Layers::Names()) known += (known.empty() ? "" : ", ") + n;
+            return (err = "unknown layer \"" + e.get<std::string>() + "\" (layers.json names " + known + ")", false);
+        }
+        bits |= 1 << layer;
+    }
+    v = LayerMask(bits);
+    return true;
+}
+
+nlohmann::json FieldTraits<LayerMask>::Write(const LayerMask& v) {
+    nlohmann::json names = nlohmann::json::array();
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(static_cast<unsigned>(v.value) & (1u << layer))) continue;
+        std::string n = Layers::LayerToName(layer);
+        if (n.empty()) return v.value;  // a bit without a name: only the number says it
+        names.push_back(n);
+    }
+    return names;
 }
 
 [[noreturn]] void ThrowDeadReference(const char* typeName) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct FieldInfo {
     std::function<nlohmann::json(const Component&)> get;
     // Only for fields holding references: redirects them after a copy.
     std::function<void(Component&, const RefRemap&)> remap;
+    // Gives `to` the value `from` holds (both of this field's type).
+    std::function<void(Component& to, const Component& from)> copy;
+    // The member's C++ type and where it lives in a component: lets a plain struct that lists the
+    // same names take the values over with a type check (FieldSlice).
+    const std::type_info* valueType = nullptr;
+    std::function<const void*(const Component&)> address;
 };
 
 enum CallbackBits : uint32_t {
@@ -56,6 +63,13 @@ struct TypeInfo {
     const FieldInfo* FindField(std::string_view fieldName) const;
     bool HasRefFields() const;
 };
+
+// Copies every field of `from`'s type into `to` (of the same type) through the field table, so a
+// field added to the table is copied too. Fields named in `except` are left as they are, and so
+// are references unless `withRefs` (a template's references point into the template's own tree).
+// False, with nothing copied, when the types differ.
+bool CopyFields(const Component& from, Component& to, const std::vector<std::string_view>& except = {},
+                bool withRefs = false);
 
 class TypeRegistry {
 public:

@@ -31,6 +31,22 @@ ash::Ref<ash::GameObject> TemplateOf(const char* prefab) {
 
 }  // namespace
 
+const ash::FieldSlice<FightAssets>& FightAssetFields() {
+    using F = FightAssets;
+    static const auto fields = ash::FieldSlice<F>()
+                                   .Field("healthBarTemplate", &F::healthBarTemplate)
+                                   .Field("gunshotParticles", &F::gunshotParticles)
+                                   .Field("bloodSplatterParticle", &F::bloodSplatterParticle)
+                                   .Field("bloodPuddleTemplate", &F::bloodPuddleTemplate)
+                                   .Field("headShotParticle", &F::headShotParticle)
+                                   .Field("zombieTemplate", &F::zombieTemplate)
+                                   .Field("reanimationTemplate", &F::reanimationTemplate)
+                                   .Field("Z_AnimController", &F::Z_AnimController)
+                                   .Field("emojiSprites", &F::emojiSprites)
+                                   .Field("deadCitizensMat", &F::deadCitizensMat);
+    return fields;
+}
+
 const FightAssets& FightRecord::Assets() {
     if (GameManagerScript* gm = GameManagerScript::instance())
         if (AssetsHolder* ah = gm->AH.Get()) {
@@ -38,16 +54,11 @@ const FightAssets& FightRecord::Assets() {
                 assetsFrom_ = ah;
                 contentLoaded_ = false;
                 FightAssets& a = assets_;
-                a.healthBarTemplate = ah->healthBarTemplate;
-                a.gunshotParticles = ah->gunshotParticles;
-                a.bloodSplatterParticle = ah->bloodSplatterParticle;
-                a.bloodPuddleTemplate = ah->bloodPuddleTemplate;
-                a.headShotParticle = ah->headShotParticle;
-                a.zombieTemplate = ah->zombieTemplate;
-                a.reanimationTemplate = ah->reanimationTemplate;
-                a.Z_AnimController = ah->Z_AnimController;
-                a.emojiSprites = ah->emojiSprites.size() < 4 ? ash::SpriteLibrary::EmojiSprites() : ah->emojiSprites;
-                a.deadCitizensMat = ah->deadCitizensMat.size() < 10 ? DefaultDeadCitizensMat() : ah->deadCitizensMat;
+                a = FightAssets{};
+                FightAssetFields().CopyFrom(*ah, a);
+                // A holder with short tables gets the built-in ones, which every index reads from.
+                if (a.emojiSprites.size() < 4) a.emojiSprites = ash::SpriteLibrary::EmojiSprites();
+                if (a.deadCitizensMat.size() < 10) a.deadCitizensMat = DefaultDeadCitizensMat();
             }
             return assets_;
         }

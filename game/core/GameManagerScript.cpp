@@ -371,14 +371,14 @@ void GameManagerScript::SetupSecondSurvivor(const SaveClass& save) {
     if (PlayerScript* emily = ControlledPlayer()) {
         emily->notControlled = true;
         emily->lightSource = LightSourceAt(*emily, emily->lightSourceNum);
-        if (lightMode > 0) {
+        if (lightMode != LightMode::lit) {
             if (emily->lightSource) {
                 emily->lightSource->SetActive(true);
-                if (lightMode == 1)
+                if (lightMode == LightMode::dark)
                     emily->isLightSourceOn = true;
                 else
                     SetActive(ChildNamed(emily->lightSource.Get(), "Light"), false);
-            } else if (lightMode == 1) {
+            } else if (lightMode == LightMode::dark) {
                 emily->isLightSourceOn = true;
             }
             if (AH && AH->greenTargetTemplate) {
@@ -387,7 +387,7 @@ void GameManagerScript::SetupSecondSurvivor(const SaveClass& save) {
                     ash::Instantiate(*AH->greenTargetTemplate, ash::Vector3{at.x, 1.72f, at.z},
                                      ash::Quaternion::Euler(ash::Vector3{90.0f, 0.0f, 0.0f}), emily->transform());
                 greenTarget = marker;
-                marker->SetActive(lightMode == 1);
+                marker->SetActive(lightMode == LightMode::dark);
             }
         }
     }
@@ -397,12 +397,12 @@ void GameManagerScript::SetupSecondSurvivor(const SaveClass& save) {
 void GameManagerScript::SetupLight() {
     PlayerScript* ps = ControlledPlayer();
     if (!ps) {
-        if (AH && lightMode == 0) SetActive(AH->lightSourceToggleObj.Get(), false);
+        if (AH && lightMode == LightMode::lit) SetActive(AH->lightSourceToggleObj.Get(), false);
         return;
     }
     ps->lightSource = LightSourceAt(*ps, ps->lightSourceNum);
     ash::GameObject* toggle = AH ? AH->lightSourceToggleObj.Get() : nullptr;
-    if (lightMode > 0) {
+    if (lightMode != LightMode::lit) {
         if (toggle) {
             if (auto* img = toggle->GetComponent<ash::Image>();
                 img && ps->lightSourceNum >= 0 &&
@@ -413,7 +413,7 @@ void GameManagerScript::SetupLight() {
             toggle->SetActive(true);
         }
         if (ps->lightSource) ps->lightSource->SetActive(true);
-        if (lightMode == 1) {
+        if (lightMode == LightMode::dark) {
             ps->isLightSourceOn = true;
             if (AH) SetActive(AH->directionalLight.Get(), false);
         } else {

@@ -7,10 +7,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "game/core/AssetsHolder.h"
+#include "game/base/LightMode.h"
 #include "game/persistence/SaveClass.h"
 #include "game/persistence/SaveStore.h"
 #include "game/ui/GameMenuHandler.h"
@@ -51,7 +53,7 @@ public:
     bool weaponButtonsAppeared = false;
     bool unlockingDoor = false;
     bool drinkingAlcohol = false;
-    int lightMode = 0;  // 0 lit, 1 dark (carried light on), 2 carried light off, level lit
+    LightMode lightMode = LightMode::lit;
     bool noSave = false;
     bool twoPlayers = false;
     bool playerIsDead = false;
@@ -69,10 +71,12 @@ public:
     std::vector<Obj> karmaPersonagesList;
     float JasonHealthAfterWound = 0.7f;
     ash::Ref<ash::NavMeshSurface> navMeshSurface;
-    int obstacleVisualMask = 0;
-    int wallsMask = 0;
-    int roofMask = 0;
-    int zombieMask = 0;
+    // Layers that block a zombie's or a tap's line of sight, the walls, the hidden roofs, and the
+    // zombies' colliders; lists of layer names in content.
+    ash::LayerMask obstacleVisualMask;
+    ash::LayerMask wallsMask;
+    ash::LayerMask roofMask;
+    ash::LayerMask zombieMask;
     std::optional<SaveClass> googleSave;  // a cloud record waiting for the player's decision
     ash::Ref<AssetsHolder> AH;
     ash::Ref<GameMenuHandler> GMH;

@@ -91,6 +91,24 @@ const SoundManager::Clips* BankOf(SoundManager& sm, std::string_view name) {
 
 }  // namespace
 
+const ash::FieldSlice<HumanAssets>& HumanAssetFields() {
+    using H = HumanAssets;
+    static const auto fields = ash::FieldSlice<H>()
+                                   .Field("keyStarParticle", &H::keyStarParticle)
+                                   .Field("colaTemplate", &H::colaTemplate)
+                                   .Field("pickUpObjTemplates", &H::pickUpObjTemplates)
+                                   .Field("pickUpModelTemplates", &H::pickUpModelTemplates)
+                                   .Field("weaponButtonSprites", &H::weaponButtonSprites)
+                                   .Field("lightSourceSprites", &H::lightSourceSprites)
+                                   .Field("maleFightAnimClip", &H::maleFightAnimClip)
+                                   .Field("femaleFightAnimClip", &H::femaleFightAnimClip)
+                                   .Field("maleMeleeAnimClip", &H::maleMeleeAnimClip)
+                                   .Field("femaleMeleeAnimClip", &H::femaleMeleeAnimClip)
+                                   .Field("malePrimaryAnimClip", &H::malePrimaryAnimClip)
+                                   .Field("femalePrimaryAnimClip", &H::femalePrimaryAnimClip);
+    return fields;
+}
+
 int HumanHost::Level() const { return GM() ? GM()->level : level; }
 float HumanHost::JasonHealthAfterWound() const { return GM() ? GM()->JasonHealthAfterWound : jasonHealthAfterWound; }
 bool HumanHost::DisableInput() const { return GM() ? GM()->disableInput : disableInput; }
@@ -217,20 +235,10 @@ const HumanAssets& HumanHost::Assets() {
             if (connected_.Get() != ah) {
                 connected_ = ah;
                 held_ = HumanAssets{};
-                held_.keyStarParticle = ah->keyStarParticle;
-                held_.colaTemplate = ah->colaTemplate;
-                held_.pickUpObjTemplates = ah->pickUpObjTemplates;
-                held_.pickUpModelTemplates = ah->pickUpModelTemplates;
-                held_.weaponButtonSprites = ah->weaponButtonSprites;
-                held_.lightSourceSprites = ah->lightSourceSprites;
+                HumanAssetFields().CopyFrom(*ah, held_);
+                // Bound by path when the holder is created, not content fields.
                 held_.noiseBarGreenFill = ah->noiseBarGreenFill;
                 if (ash::Image* plus = ah->plusImage.Get()) held_.plusImage = plus->gameObject();
-                held_.maleFightAnimClip = ah->maleFightAnimClip;
-                held_.femaleFightAnimClip = ah->femaleFightAnimClip;
-                held_.maleMeleeAnimClip = ah->maleMeleeAnimClip;
-                held_.femaleMeleeAnimClip = ah->femaleMeleeAnimClip;
-                held_.malePrimaryAnimClip = ah->malePrimaryAnimClip;
-                held_.femalePrimaryAnimClip = ah->femalePrimaryAnimClip;
             }
             return held_;
         }

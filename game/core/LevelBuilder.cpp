@@ -279,7 +279,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     if (auto lm = kit.lightModes.find(level.lightMode); lm != kit.lightModes.end())
         if (!overrideRoots(lm->second, kit.file)) return false;
     if (!overrideRoots(level.sceneOverrides, file)) return false;
-    BindLevelValue(roots, kit, "lightMode", level.lightMode);
+    // As its number: the bound field may be the manager's mode or a plain integer.
+    BindLevelValue(roots, kit, "lightMode", static_cast<int>(level.lightMode));
     BindLevelValue(roots, kit, "twoPlayers", level.twoPlayers);
 
     // Adding objects may move the trees in memory, so a place is looked up for every object put there.
@@ -391,7 +392,7 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
             json node;
             if (!instance(e.prefab, "", json(), level.CellWhere(c, r), node)) return false;
             SetPose(node, CellToWorld(level, kit, Vector2{float(c), float(r)}), Vector3{0.0f, SwitchYaw(level, c, r), 0.0f});
-            Bind(node, "LightSwitcherScript.lightOn", level.lightMode != 1);
+            Bind(node, "LightSwitcherScript.lightOn", level.lightMode != LightMode::dark);
             put("switches", "Enviroment", std::move(node));
         }
 

@@ -16,6 +16,15 @@ bool Fail(ContentError& err, const std::string& file, std::string where, std::st
     return false;
 }
 
+// A light mode by name; the digits older files wrote ("0", "1", "2") are read too.
+bool ReadLightMode(const std::string& s, LightMode& out) {
+    if (s.size() == 1 && s[0] >= '0' && s[0] <= '2') {
+        out = static_cast<LightMode>(s[0] - '0');
+        return true;
+    }
+    return EnumFromName(s, out);
+}
+
 constexpr const char* kDegreesProblem = "\"rotation\" must be degrees, from -360 to 360";
 
 bool ReadDegrees(const nlohmann::json& v, float& out) {
@@ -143,12 +152,13 @@ bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& k
         kit.roots.assign(j["roots"].begin(), j["roots"].end());
     }
     if (j.contains("lightModes")) {
-        if (!j["lightModes"].is_object()) return Fail(err, file, "lightModes", "must be {\"1\": [...]}");
+        if (!j["lightModes"].is_object()) return Fail(err, file, "lightModes", "must be {\"dark\": [...]}");
         for (auto it = j["lightModes"].begin(); it != j["lightModes"].end(); ++it) {
-            if (it.key() != "0" && it.key() != "1" && it.key() != "2")
-                return Fail(err, file, "lightModes", "light modes are 0, 1 and 2");
+            LightMode mode = LightMode::lit;
+            if (!ReadLightMode(it.key(), mode))
+                return Fail(err, file, "lightModes", "light modes are \"lit\", \"dark\" and \"lightBackOn\"");
             if (!it.value().is_array()) return Fail(err, file, "lightModes", "each mode lists overrides of roots");
-            kit.lightModes[std::stoi(it.key())].assign(it.value().begin(), it.value().end());
+            kit.lightModes[mode].assign(it.value().begin(), it.value().end());
         }
     }
     for (const char* k : {"places", "bindings"}) {
@@ -217,9 +227,15 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         level.level = static_cast<int>(number);
     }
     if (j.contains("lightMode")) {
-        if (!JsonToInteger(j["lightMode"], 0, 2, number))
-            return Fail(err, file, "lightMode", "must be 0 (lit), 1 (dark) or 2 (light back on)");
-        level.lightMode = static_cast<int>(number);
+        const nlohmann::json& m = j["lightMode"];
+        bool ok = false;
+        if (m.is_string()) {
+            ok = ReadLightMode(m.get<std::string>(), level.lightMode);
+        } else if (JsonToInteger(m, 0, 2, number)) {  // the numbers of older files
+            level.lightMode = static_cast<LightMode>(number);
+            ok = true;
+        }
+        if (!ok) return Fail(err, file, "lightMode", "must be \"lit\", \"dark\" or \"lightBackOn\" (light back on)");
     }
     if (j.contains("twoPlayers")) {
         if (!j["twoPlayers"].is_boolean()) return Fail(err, file, "twoPlayers", "must be true or false");

@@ -8,6 +8,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "game/base/LightMode.h"
 
 namespace game {
 
@@ -62,7 +63,7 @@ struct LevelKit {
     bool buildNavMesh = true;
     std::map<char, LegendEntry> legend;
     std::vector<nlohmann::json> roots;             // the scene roots every level starts from
-    std::map<int, std::vector<nlohmann::json>> lightModes;  // overrides of roots per light mode
+    std::map<LightMode, std::vector<nlohmann::json>> lightModes;  // overrides of roots per light mode
     std::map<std::string, std::string> places;     // "walls", "doors", ... -> object path
     std::vector<std::string> survivorOrder;        // which survivor is controlled when several start
     std::string keyPrefab = "Key";
@@ -83,7 +84,7 @@ struct LevelData {
     std::string file;
     std::string text;  // the file's text, for line numbers
     int level = 0;     // the scene index the file is for (0: not said)
-    int lightMode = 0; // 0 lit, 1 dark, 2 light switched back on
+    LightMode lightMode = LightMode::lit;
     bool twoPlayers = false;
     // The scene is built from its `story` objects alone: none of the kit's roots (no game manager,
     // no game menu handler), no map, nothing to win (the closing scene after the last floor).

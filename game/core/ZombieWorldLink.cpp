@@ -57,9 +57,9 @@ ZombieWorld& ZombieWorld::Get() {
 
 void ZombieWorld::Install(std::shared_ptr<ZombieWorld> world) { Installed() = std::move(world); }
 
-int ZombieWorld::LightMode() const { return GMS() ? GMS()->lightMode : lightMode; }
-int ZombieWorld::ObstacleVisualMask() const { return GMS() ? GMS()->obstacleVisualMask : obstacleVisualMask; }
-int ZombieWorld::ZombieMask() const { return GMS() ? GMS()->zombieMask : zombieMask; }
+game::LightMode ZombieWorld::LightMode() const { return GMS() ? GMS()->lightMode : lightMode; }
+int ZombieWorld::ObstacleVisualMask() const { return GMS() ? GMS()->obstacleVisualMask.value : obstacleVisualMask; }
+int ZombieWorld::ZombieMask() const { return GMS() ? GMS()->zombieMask.value : zombieMask; }
 bool ZombieWorld::NavMeshReady() const { return GMS() ? static_cast<bool>(GMS()->navMeshSurface) : navMeshReady; }
 std::vector<ZombieWorld::Obj>& ZombieWorld::ZombieList() { return GMS() ? GMS()->zombieList : zombieList; }
 ash::GameObject* ZombieWorld::Player() const { return GMS() ? GMS()->player.Get() : player.Get(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/FieldSlice.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -30,6 +31,9 @@ struct FightAssets {
     // Skin tints: [0] bitten, [1] [2] rising stages, [3] risen; [6] to [9] the same in light mode.
     std::vector<ash::MaterialPtr> deadCitizensMat;
 };
+
+// The fields of FightAssets taken from the assets holder's fields of the same names.
+const ash::FieldSlice<FightAssets>& FightAssetFields();
 
 // The stand-in's skin table, used when no assets holder is there (tools, bare test scenes).
 std::vector<ash::MaterialPtr> DefaultDeadCitizensMat();

@@ -234,7 +234,7 @@ void HumanScript::MuzzleFlash(bool revolver, bool silenced) {
     auto entry = [&](size_t i) { return i < assets.gunshotParticles.size() ? assets.gunshotParticles[i] : ash::Ref<ash::GameObject>{}; };
     if (ash::GameObject* flash = Effect(entry(revolver ? 0 : 1), at->position(), at->rotation(), 0.5f); flash && silenced)
         flash->transform()->SetLocalScale(flash->transform()->localScale() * 0.5f);
-    if (!FightRecord::Get().LowPerformance() || ZombieWorld::Get().LightMode() != 0) {
+    if (!FightRecord::Get().LowPerformance() || ZombieWorld::Get().LightMode() != LightMode::lit) {
         if (ash::GameObject* light = Effect(entry(3), at->position(), at->rotation(), 0.08f); light && silenced)
             if (auto* l = light->GetComponentInChildren<ash::Light>()) l->intensity /= 3.0f;
     }

@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/base/GameLayers.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
@@ -132,7 +133,7 @@ void HumanScript::DeathAnimDone() {
     gameObject()->tag = "humanBody";
     if (auto* t = torso.Get()) {
         t->tag = "humanBody";
-        t->layer = 12;
+        t->layer = layers::HumanBody();
         if (auto* box = t->GetComponent<ash::BoxCollider>()) box->SetTrigger(true);
         if (auto* v = t->GetComponent<ash::NavMeshModifierVolume>()) v->SetEnabled(true);
     }
@@ -165,7 +166,7 @@ void HumanScript::DeathAnimDone() {
     }
     // In the dark the carried light falls to the floor, switched on or not (a lighter goes out).
     ash::GameObject* light = lightSource.Get();
-    if (ZombieWorld::Get().LightMode() > 0 && light && light->activeInHierarchy()) {
+    if (ZombieWorld::Get().LightMode() != LightMode::lit && light && light->activeInHierarchy()) {
         light->transform()->SetParent(nullptr, true);
         if (!light->GetComponent<ash::Rigidbody>()) light->AddComponent<ash::Rigidbody>();
         if (light->name.find("Lighter") != std::string::npos)
@@ -178,7 +179,7 @@ ash::Routine HumanScript::Reanimation() {
     reanimationTimer = 0.0f;
     fightFill = 0.0f;
     bool stage1 = false, stage2 = false;
-    const int light = ZombieWorld::Get().LightMode() != 0 ? 6 : 0;
+    const int light = ZombieWorld::Get().LightMode() != LightMode::lit ? 6 : 0;
     while (true) {
         co_await ash::WaitForEndOfFrame{};
         if (reanimationTimer >= 1.0f) break;

@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/FieldSlice.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -41,6 +42,9 @@ struct HumanAssets {
     std::vector<ash::AnimationClipPtr> maleMeleeAnimClip, femaleMeleeAnimClip;
     std::vector<ash::AnimationClipPtr> malePrimaryAnimClip, femalePrimaryAnimClip;
 };
+
+// The fields of HumanAssets taken from the assets holder's fields of the same names.
+const ash::FieldSlice<HumanAssets>& HumanAssetFields();
 
 // What the people of a level ask of the game manager, the assets holder, the menu handler and the
 // sound manager, gathered behind one interface: the humans reach the managers only through here.

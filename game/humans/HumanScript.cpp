@@ -16,6 +16,7 @@
 #include "engine/render/ModelComponents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/base/GameLayers.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 
@@ -102,9 +103,6 @@ size_t IndexOf(E v) {
     return i < N ? i : 0;
 }
 
-// Already on the body layer, so a torso switched on by a bite never blocks a zombie's cone.
-constexpr int kBodyLayer = 12;
-
 void SetActive(const ash::Ref<ash::GameObject>& obj, bool on) {
     if (auto* g = obj.Get()) g->SetActive(on);
 }
@@ -163,7 +161,8 @@ void HumanScript::Awake() {
     if (!torso)
         if (ash::Transform* b = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Backpack_container"))
             torso = b->gameObject();
-    GiveTorsoParts(torso.Get(), kBodyLayer, false);
+    // Already on the body layer, so a torso switched on by a bite never blocks a zombie's cone.
+    GiveTorsoParts(torso.Get(), layers::HumanBody(), false);
     if (ash::Transform* container = HeadContainer()) {
         for (ash::Transform* child : container->children()) {
             if (child->gameObject()->activeSelf()) {

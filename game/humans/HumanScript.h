@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 
 namespace ash {
@@ -62,7 +63,7 @@ public:
     ash::Ref<ash::GameObject> lightSource;
     bool isLightSourceOn = false;
     bool escaped = false;  // went through the exit door
-    int targetMask = 0;
+    ash::LayerMask targetMask;
     ash::Ref<ash::Animator> anim;
     ash::Ref<ash::GameObject> attacker;
     ash::Ref<ash::GameObject> healthBar;

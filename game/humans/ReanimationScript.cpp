@@ -13,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/base/GameLayers.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
@@ -28,6 +29,16 @@ void ReanimationScript::Reflect(ash::TypeInfo& t) {
     ash::TypeBuilder<ReanimationScript>(t)
         .Field("zombieTemplate", &ReanimationScript::zombieTemplate)
         .Field("lowPerformance", &ReanimationScript::lowPerformance);
+}
+
+const std::vector<std::string_view>& ReanimationScript::NotFromTemplate() {
+    // The body's own (its name, its boots and helmet), what the rising sets (health, hunger, the
+    // reanimated mark) and what a risen zombie keeps at the defaults whatever the template says
+    // (view, darkness, idling, patrol, the debug log).
+    static const std::vector<std::string_view> names = {
+        "zombieName", "waypoints", "health", "hunger", "haveRightBoot", "haveLeftBoot", "haveHelmet", "stayIdle",
+        "reanimated", "walkInDark", "canSeeInDark", "stayIdleWhenLightOn", "viewRadius", "viewAngle", "logStates"};
+    return names;
 }
 
 void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
@@ -52,7 +63,7 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     }
 
     // The risen face, whatever the body looked like while it lay.
-    human->SetDeadSkin(ZombieWorld::Get().LightMode() != 0 ? 9 : 3, false);
+    human->SetDeadSkin(ZombieWorld::Get().LightMode() != LightMode::lit ? 9 : 3, false);
     ash::Ref<ash::GameObject> torso = human->torso;
     ash::Ref<ash::GameObject> headObj = human->headObj;
     ash::Ref<ash::Animator> anim = human->anim;
@@ -74,23 +85,15 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
                 deathState = st;
                 break;
             }
-    if (auto* t = torso.Get()) t->layer = 0;
+    if (auto* t = torso.Get()) t->layer = layers::Default();
     host.RemoveFromHumanList(dead);
     ash::DestroyImmediate(human);
 
     auto* agent = dead->GetComponent<ash::NavMeshAgent>();
     if (!agent) {
         agent = dead->AddComponent<ash::NavMeshAgent>();
-        if (tmplAgent) {
-            agent->baseOffset = tmplAgent->baseOffset;
-            agent->speed = tmplAgent->speed;
-            agent->angularSpeed = tmplAgent->angularSpeed;
-            agent->acceleration = tmplAgent->acceleration;
-            agent->stoppingDistance = tmplAgent->stoppingDistance;
-            agent->radius = tmplAgent->radius;
-            agent->height = tmplAgent->height;
-            agent->areaMask = tmplAgent->areaMask;
-        }
+        // The template's settings; whether it is stopped is the agent's state, not a setting.
+        if (tmplAgent) ash::CopyFields(*tmplAgent, *agent, {"isStopped"});
     }
     // The risen zombie draws its cone from the head's holder, in the template zombie's cone colours.
     if (ash::GameObject* holder = viewMesh.Get(); holder && !holder->GetComponent<ash::MeshRenderer>()) {
@@ -114,28 +117,21 @@ void ReanimationScript::HumanToZombie(ash::GameObject* dead) {
     }
     z->mainCollider = mainCollider;
     z->animHit = "animDone";
+    // Every setting of the template's zombie, except what the body brings or the rising decides;
+    // references are never taken (the template's point into its own tree).
+    if (tmpl) ash::CopyFields(*tmpl, *z, NotFromTemplate());
     const int baseHealth = tmpl ? tmpl->health : 10;
     z->health = baseHealth + (baseHealth / 2 > 0 ? ash::Random::Range(0, baseHealth / 2) : 0);
-    if (tmpl) {
-        z->speed = tmpl->speed;
-        z->attackStrength = tmpl->attackStrength;
-        z->targetMask = tmpl->targetMask;
-        z->obstacleSoundMask = tmpl->obstacleSoundMask;
-        z->destroyableObstacleMask = tmpl->destroyableObstacleMask;
-        z->meshResolution = tmpl->meshResolution;
-        z->edgeResolveIterations = tmpl->edgeResolveIterations;
-        z->edgeDstThreshold = tmpl->edgeDstThreshold;
-    }
     z->defaultNMSpeed = tmplAgent ? tmplAgent->speed : agent->speed;
     z->hunger = 1.0f;
     z->haveRightBoot = z->haveLeftBoot = z->reanimated = true;
     dead->tag = "zombie";
     if (auto* mc = mainCollider.Get()) {
-        mc->gameObject()->layer = 10;
+        mc->gameObject()->layer = layers::ZombieBody();
         mc->gameObject()->tag = "zombie";
     }
     if (auto* t = torso.Get()) {
-        t->layer = 15;
+        t->layer = layers::ZombieTorso();
         t->tag = "Untagged";
     }
     dead->name = "Zombie" + dead->name;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -20,6 +23,10 @@ public:
 
     // Removes the human component from `dead` and makes it a zombie of the template's kind.
     void HumanToZombie(ash::GameObject* dead);
+
+    // The zombie fields a risen body does not take from the template; it takes all the others
+    // (and none of the references).
+    static const std::vector<std::string_view>& NotFromTemplate();
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/FixedJoystick.h"
 #include "game/audio/SoundManager.h"
+#include "game/base/GameLayers.h"
 #include "game/core/GameManagerScript.h"
 #include "game/humans/HumanScript.h"
 #include "game/persistence/PrefKeys.h"
@@ -80,7 +81,7 @@ void CutSceneScript39::Update() {
         if (auto* h = player->GetComponent<HumanScript>())
             if (ash::CapsuleCollider* c = h->mainCollider.Get()) {
                 c->gameObject()->tag = "Untagged";
-                c->gameObject()->layer = 0;
+                c->gameObject()->layer = layers::Default();
             }
         StartCoroutine(GiveUpRoutine(zombies[i]));
     }

@@ -78,7 +78,7 @@ void CutSceneScript49::PowerFails() {
         }
     }
     if (!m.GMS) return;
-    m.GMS->lightMode = 2;
+    m.GMS->lightMode = LightMode::lightBackOn;
     for (const Obj& z : m.GMS->zombieList) {
         auto* zs = z ? z->GetComponent<ZombieScript>() : nullptr;
         if (!zs || !zs->stayIdle) continue;

@@ -33,7 +33,7 @@ ash::Routine CutSceneScript61::LeaveSpotRoutine(Obj zombie) {
     if (!z || z->isDead) co_return;
     z->stayIdleWhenLightOn = false;
     GameManagerScript* gm = GameManagerScript::instance();
-    if ((gm && gm->lightMode == 2) || z->walkInDark) z->stayIdle = false;
+    if ((gm && gm->lightMode == LightMode::lightBackOn) || z->walkInDark) z->stayIdle = false;
     if (!z->waypoints.empty() && z->waypoints[0]) {
         z->targetWP = z->waypoints[0]->transform()->position();
         z->PatrolOrProwl();

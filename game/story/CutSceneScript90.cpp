@@ -293,12 +293,12 @@ ash::Routine CutSceneScript90::SWATRoutine() {
             co_await SWATRisesRoutine();
             co_return;
         }
-        const int lightMode = m_.GMS ? m_.GMS->lightMode : 0;
+        const LightMode lightMode = m_.GMS ? m_.GMS->lightMode : LightMode::lit;
         if (!shooting_ && Emily) {
             const DoorScript* door = DS ? DS->GetComponent<DoorScript>() : nullptr;
             const bool seen = FlatDistance(At(SWAT), At(Emily)) <= kShootRadius ||
                               (sweep_ == 1 && DS && FlatDistance(At(DS), At(Emily)) <= kDoorRadius) ||
-                              (lightMode == 2 && door && door->whoTouched.Get() == Emily.Get());
+                              (lightMode == LightMode::lightBackOn && door && door->whoTouched.Get() == Emily.Get());
             auto* h = Emily->GetComponent<HumanScript>();
             if (seen && h && !h->isDead) {
                 shooting_ = true;
@@ -307,7 +307,7 @@ ash::Routine CutSceneScript90::SWATRoutine() {
             }
         }
         const bool lightOn = SWATFlashlight && SWATFlashlight->activeSelf();
-        if (lightMode == 1 && lightOn) {
+        if (lightMode == LightMode::dark && lightOn) {
             timer += 0.1f;
             if (timer > nextTurn) {
                 timer = 0.0f;
@@ -315,13 +315,13 @@ ash::Routine CutSceneScript90::SWATRoutine() {
                 sweep_ = (sweep_ + 1) % 3;
                 TurnNPC(SWAT, point(4 + sweep_));
             }
-        } else if (lightMode != 1 && lightOn) {
+        } else if (lightMode != LightMode::dark && lightOn) {
             co_await ash::WaitForSeconds{1.0f};
             toggleSound();
             SetShown(SWATFlashlight.Get(), false);
             TurnNPC(SWAT, point(7));
             continue;
-        } else if (lightMode == 1 && !lightOn && SWATFlashlight) {
+        } else if (lightMode == LightMode::dark && !lightOn && SWATFlashlight) {
             co_await ash::WaitForSeconds{1.0f};
             toggleSound();
             SetShown(SWATFlashlight.Get(), true);

@@ -105,7 +105,7 @@ void GameMenuHandler::SetButtonsActive(bool isOn) {
         SetInteractable(ah->attackButtonObj.Get(), isOn);
         if (!ah->weaponButtonObjs.empty()) SetInteractable(ah->weaponButtonObjs[0].Get(), isOn);
         if (auto* ps = Part<PlayerScript>(p); ps && ps->cola > 0) SetInteractable(ah->throwColaButtonObj.Get(), isOn);
-        if (gm->lightMode > 0) SetInteractable(ah->lightSourceToggleObj.Get(), isOn);
+        if (gm->lightMode != LightMode::lit) SetInteractable(ah->lightSourceToggleObj.Get(), isOn);
         SetInteractable(ah->noRunToggleObj.Get(), isOn);
         if (auto* stick = Part<ash::FixedJoystick>(ah->joystickObj.Get())) stick->SetEnabled(isOn);
     }
@@ -252,7 +252,7 @@ void GameMenuHandler::SwitchPlayers(ash::GameObject* _player, bool needButtonsAc
         }
     }
 
-    if (gm->lightMode > 0 && ah) {
+    if (gm->lightMode != LightMode::lit && ah) {
         ash::GameObject* toggleObj = ah->lightSourceToggleObj.Get();
         if (auto* img = Part<ash::Image>(toggleObj);
             img && ps->lightSourceNum >= 0 && static_cast<size_t>(ps->lightSourceNum) < ah->lightSourceSprites.size()) {
@@ -270,7 +270,7 @@ void GameMenuHandler::SwitchPlayers(ash::GameObject* _player, bool needButtonsAc
             ash::Vector3 at = previous->transform()->position();
             ash::GameObject* g = ash::Instantiate(*marker, ash::Vector3{at.x, kGreenTargetHeight, at.z},
                                                   ash::Quaternion::Euler(ash::Vector3{90.0f, 0.0f, 0.0f}), previous->transform());
-            g->SetActive(gm->lightMode == 1);
+            g->SetActive(gm->lightMode == LightMode::dark);
             gm->greenTarget = g;
         }
     }

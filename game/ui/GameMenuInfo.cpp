@@ -197,7 +197,7 @@ void GameMenuHandler::ResetInfoMenu() {
     if (ash::GameObject* c = clone.Get()) ash::Destroy(c);
     clone.Reset();
     GameManagerScript* gm = Manager();
-    if (gm && gm->lightMode == 1) {
+    if (gm && gm->lightMode == LightMode::dark) {
         if (ash::GameObject* f = infoFlashlight.Get()) ash::Destroy(f);
         infoFlashlight.Reset();
     }
@@ -245,7 +245,7 @@ void GameMenuHandler::InfoRayCast() {
     }
 
     // 3. In the dark only what the survivor's own light reaches can be looked at.
-    if (gm->lightMode == 1) {
+    if (gm->lightMode == LightMode::dark) {
         if (!player || Contains(player->name, "Zombie")) return;
         auto* ps = player->GetComponent<PlayerScript>();
         ash::GameObject* source = ps ? ps->lightSource.Get() : nullptr;
@@ -391,7 +391,7 @@ void GameMenuHandler::InstantiateCloneForInfo(ash::GameObject* obj, ash::GameObj
     }
 
     // 5. Dark levels light the portrait.
-    if (gm && gm->lightMode == 1) {
+    if (gm && gm->lightMode == LightMode::dark) {
         if (ash::GameObject* old = infoFlashlight.Get()) ash::Destroy(old);
         infoFlashlight.Reset();
         AssetsHolder* ah = Assets();

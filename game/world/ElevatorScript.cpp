@@ -98,7 +98,7 @@ ElevatorDoorScript* ElevatorScript::Door(int i) const {
 
 void ElevatorScript::CabinLight(bool on) {
     GameManagerScript* gm = GMS ? GMS.Get() : GameManagerScript::instance();
-    if (!gm || gm->lightMode != 1) return;
+    if (!gm || gm->lightMode != LightMode::dark) return;
     if (ash::GameObject* light = Child(transform()->parent(), "Point Light")) light->SetActive(on);
 }
 

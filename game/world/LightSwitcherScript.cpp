@@ -82,7 +82,7 @@ ash::Routine LightSwitcherScript::SwitchDelayRoutine() {
 void LightSwitcherScript::LightsOff(GameManagerScript& gm) {
     ash::RenderSettings::ambientLight = kDarkAmbient;
     if (ash::GameObject* sun = SunOf(gm)) sun->SetActive(false);
-    gm.lightMode = 1;
+    gm.lightMode = LightMode::dark;
     for (const auto& zr : gm.zombieList) {
         ZombieScript* z = zr ? zr->GetComponent<ZombieScript>() : nullptr;
         if (!z || z->walkInDark) continue;
@@ -108,7 +108,7 @@ void LightSwitcherScript::LightsOn(GameManagerScript& gm) {
         }
         sun->SetActive(true);
     }
-    gm.lightMode = 2;
+    gm.lightMode = LightMode::lightBackOn;
     for (const auto& zr : gm.zombieList) {
         ZombieScript* z = zr ? zr->GetComponent<ZombieScript>() : nullptr;
         if (!z || !z->stayIdle || z->stayIdleWhenLightOn) continue;

@@ -13,9 +13,9 @@ namespace game {
 class GameManagerScript;
 
 // A wall switch for the level's light, worked by a survivor walking into it. Off: the level goes
-// dark (`lightMode` 1), zombies that do not walk in the dark stand where they are, and only a
-// switched-on carried light shows a human to them. On again: a dim red emergency light
-// (`lightMode` 2) and the frozen zombies walk again. Each use clicks and is heard; the switch
+// dark (light mode `dark`), zombies that do not walk in the dark stand where they are, and only a
+// switched-on carried light shows a human to them. On again: a dim red emergency light (light mode
+// `lightBackOn`) and the frozen zombies walk again. Each use clicks and is heard; the switch
 // ignores touches for 1 s after a use.
 class LightSwitcherScript : public ash::Component {
     ASH_COMPONENT(LightSwitcherScript)

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/base/GameLayers.h"
 
 namespace game {
 
@@ -22,7 +23,8 @@ bool RoofScript::IsPlayer(const ash::Collider& other) {
 }
 
 void RoofScript::Show(bool on) {
-    gameObject()->layer = on ? kShownLayer : kHiddenLayer;
+    // Hidden, it sits on a layer of the game manager's roofMask, which the taps on the level ignore.
+    gameObject()->layer = on ? layers::Default() : layers::HiddenRoof();
     if (auto* r = GetComponent<ash::MeshRenderer>()) r->SetEnabled(on);
 }
 

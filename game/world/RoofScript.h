@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "game/base/GameLayers.h"
 
 namespace ash {
 class Collider;
@@ -16,8 +17,6 @@ class RoofScript : public ash::Component {
     ASH_COMPONENT(RoofScript)
 
 public:
-    static constexpr int kHiddenLayer = 16;  // one of the game manager's roofMask layers
-    static constexpr int kShownLayer = 0;
     static constexpr float kGraceSeconds = 0.2f;
 
     bool playerInside = false;

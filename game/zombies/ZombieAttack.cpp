@@ -90,7 +90,7 @@ ash::Routine ZombieScript::ZombieBiteRoutine(ash::Ref<ZombieScript> zombie, Obj 
     h = target ? target->GetComponent<HumanScript>() : nullptr;
     if (!h) co_return;
     // The bitten face: a turning person keeps the colour it had, a healthy one goes pale.
-    int skin = h->bittenState == 1 ? 1 : h->bittenState != 0 ? 2 : ZombieWorld::Get().LightMode() != 0 ? 6 : 0;
+    int skin = h->bittenState == 1 ? 1 : h->bittenState != 0 ? 2 : ZombieWorld::Get().LightMode() != LightMode::lit ? 6 : 0;
     h->SetDeadSkin(skin, false);
     if (z) {
         z->EnterIdle("bit its victim");
@@ -260,8 +260,8 @@ ash::Routine ZombieScript::HeadShotRoutine(ash::Ref<ZombieScript> zombie, std::s
 
 namespace game {
 
-bool ZombieScript::RisesIdle(int lightMode, bool walkInDark, bool lowPerformance, size_t zombies) {
-    if (lightMode == 1 && !walkInDark) return true;
+bool ZombieScript::RisesIdle(LightMode lightMode, bool walkInDark, bool lowPerformance, size_t zombies) {
+    if (lightMode == LightMode::dark && !walkInDark) return true;
     if (lowPerformance && zombies > 3) return true;
     return zombies > 5;
 }

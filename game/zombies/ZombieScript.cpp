@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/base/GameLayers.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanScript.h"
 #include "game/zombies/ZombieCollisionResolver.h"
@@ -80,9 +81,6 @@ namespace {
 
 using namespace zombie;
 
-// A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
-constexpr int kZombieTorsoLayer = 15;
-
 // A zombie turns while it faces its way off by more than this many degrees.
 constexpr float kFacing = 1.0f;
 // Arrival distances, metres: at a waypoint, a prowl point or a checked point, and at the spot a
@@ -125,7 +123,8 @@ void ZombieScript::Awake() {
     if (!headObj)
         if (ash::Transform* h = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head"))
             headObj = h->gameObject();
-    GiveTorsoParts(torso.Get(), kZombieTorsoLayer, true);
+    // A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
+    GiveTorsoParts(torso.Get(), layers::ZombieTorso(), true);
     // A body rising gets its component before its fields: its eye is the head's cone holder.
     if (!viewMeshFilter)
         if (ash::Transform* eye = transform()->Find("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Neck/Bip001 Head/ViewVisualization"))
@@ -411,7 +410,7 @@ void ZombieScript::OnCollisionEnter(const ash::Collision& collision) {
     if (!other) return;
     ZombieWorld& world = World();
     // 1. In the dark, a free human who bumps into the zombie is grabbed at once.
-    if (world.LightMode() == 1 && other->CompareTag("human") && state != State::attack && !knockdown) {
+    if (world.LightMode() == LightMode::dark && other->CompareTag("human") && state != State::attack && !knockdown) {
         HumanScript* h = HumanOf(other);
         if (h && !h->attacked && !h->escaped) {
             StopAllMovingAnims();

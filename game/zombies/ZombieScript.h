@@ -6,10 +6,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Mesh.h"
+#include "game/base/LightMode.h"
 #include "game/zombies/ZombieViewCone.h"
 
 namespace ash {
@@ -103,9 +105,9 @@ public:
     float viewRadius = 5.0f;
     float defaultViewRadius = 5.0f;
     float viewAngle = 90.0f;
-    int targetMask = 0;
-    int obstacleSoundMask = 0;
-    int destroyableObstacleMask = 0;
+    ash::LayerMask targetMask;               // what it looks for: living people and bodies
+    ash::LayerMask obstacleSoundMask;        // what stops a noise on its way to it
+    ash::LayerMask destroyableObstacleMask;  // what it batters when it is in its way
     std::vector<Obj> visibleTargets;
     float meshResolution = 0.0f;  // cone rays per degree
     int edgeResolveIterations = 0;
@@ -182,7 +184,7 @@ public:
     // A body just turned into this zombie gets up in 4 s and looks around; it stays idle where
     // more wanderers would be too many or it could not find its way in the dark.
     static ash::Routine ReanimationRoutine(ash::Ref<ZombieScript> zombie, bool lowPerformance);
-    static bool RisesIdle(int lightMode, bool walkInDark, bool lowPerformance, size_t zombies);
+    static bool RisesIdle(LightMode lightMode, bool walkInDark, bool lowPerformance, size_t zombies);
     // End of a death or fall animation: the body becomes something others can step over.
     void DeathAnimDone();
     // Settling at a body: turn to it over 0.8 s while the view closes in to half.

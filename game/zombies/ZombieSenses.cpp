@@ -101,7 +101,7 @@ void ZombieScript::CheckFOV() {
     const Vector3 fwd = eyeObj->transform()->forward();
     ZombieWorld& world = World();
     const int visualMask = world.ObstacleVisualMask();
-    const bool dark = world.LightMode() == 1;
+    const bool dark = world.LightMode() == LightMode::dark;
     ash::Physics::OverlapSphereNonAlloc(eye, viewRadius, overlap_, targetMask);
     for (ash::Collider* c : overlap_) {
         ash::GameObject* cg = c->gameObject();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
+#include "game/base/LightMode.h"
 
 namespace ash {
 class AudioSource;
@@ -28,7 +29,7 @@ public:
     static void Install(std::shared_ptr<ZombieWorld> world);
 
     // Game manager values.
-    virtual int LightMode() const;
+    virtual game::LightMode LightMode() const;
     virtual int ObstacleVisualMask() const;
     virtual int ZombieMask() const;
     virtual bool NavMeshReady() const;
@@ -58,7 +59,7 @@ public:
     virtual ash::GameObject* HearSignTemplate();
 
     // The stand-in's own state, used when no game manager is there.
-    int lightMode = 0;
+    game::LightMode lightMode = game::LightMode::lit;
     int obstacleVisualMask = 0;
     int zombieMask = 0;
     bool navMeshReady = true;

@@ -128,7 +128,7 @@ TEST_F(LevelContentTest, DarkTwoSurvivorLevelAndPatrolRoutes) {
     // The level's values reached the game manager.
     auto* manager = ash::GameObject::Find("GameManager")->GetComponent<game::GameManagerScript>();
     ASSERT_TRUE(manager);
-    EXPECT_EQ(manager->lightMode, 1);
+    EXPECT_EQ(manager->lightMode, game::LightMode::dark);
     EXPECT_TRUE(manager->twoPlayers);
 
     ASSERT_TRUE(game::StartRun(-1, TestLevel("patrol.json")));

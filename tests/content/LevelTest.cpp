@@ -60,7 +60,7 @@ constexpr const char* kKit = R"({
 
 // Two rooms: the survivor's below, the key's above behind a locked door, the exit at the top.
 constexpr const char* kLevel = R"({
-  "level": 4, "lightMode": 1,
+  "level": 4, "lightMode": "dark",
   "map": [
     "####XX####",
     "#........#",
@@ -337,7 +337,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"map\": [\"" + std::string(80, '#') + "\", \"#J" + std::string(76, '.') + "XX\", \"" +
                      std::string(80, '#') + "\"]}",
                  "map", "does not fit the portrait camera"},
-        BadLevel{"bad_light_mode", R"({"lightMode": 4, "map": ["#XX#", "#J.#", "####"]})", "lightMode", "must be 0"},
+        BadLevel{"bad_light_mode", R"({"lightMode": 4, "map": ["#XX#", "#J.#", "####"]})", "lightMode", "must be \"lit\""},
+        BadLevel{"unknown_light_mode", R"({"lightMode": "gloom", "map": ["#XX#", "#J.#", "####"]})", "lightMode",
+                 "must be \"lit\", \"dark\" or \"lightBackOn\""},
         // Level files are shared between players: numbers out of range, nesting and size past the
         // limits are refused at once, without a crash, a wrap-around or a long wait.
         BadLevel{"number_beyond_a_double", R"({"comment": 1e400, "map": ["#XX#", "#J.#", "####"]})", "", "number overflow"},

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Check.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
 namespace ashtest {
 
 void EngineTest::SetUp() {
+    // A broken invariant stops the test where it breaks.
+    ash::SetChecksFatal(true);
     ash::Engine::Reset();
     ash::Random::InitState(1);
     ShareCache();

@@ -217,7 +217,7 @@ int Gallery(const std::string& dir, std::vector<std::string> files, const game::
         static const char* kLight[] = {"lit", "dark", "light back on"};
         page << "<figure><a href=\"" << picture << "\"><img src=\"" << picture << "\" alt=\"level " << stem
              << "\"></a><figcaption><b>" << Html(stem) << "</b> " << level.width() << "&times;" << level.height()
-             << " cells, " << kLight[std::clamp(level.lightMode, 0, 2)] << ", " << zombies << " zombie"
+             << " cells, " << kLight[std::clamp(static_cast<int>(level.lightMode), 0, 2)] << ", " << zombies << " zombie"
              << (zombies == 1 ? "" : "s") << (level.twoPlayers ? ", two survivors" : "") << "<br>" << Html(comment)
              << "</figcaption></figure>\n";
     }

@@ -16,7 +16,9 @@ void Crate::Reflect(ash::TypeInfo& t) {
         .Field("codes", &Crate::codes)
         .Field("lid", &Crate::lid)
         .Field("spawnTemplate", &Crate::spawnTemplate)
-        .Field("route", &Crate::route);
+        .Field("route", &Crate::route)
+        .Field("hits", &Crate::hits)
+        .Field("mood", &Crate::mood);
 }
 
 ASH_DEFINE_COMPONENT(Patroller)

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 namespace contenttest {
+
+enum class Mood { calm = 0, angry = 1 };
 
 // A component with one field of each kind content sets.
 class Crate : public ash::Component {
@@ -25,6 +31,8 @@ public:
     ash::Ref<ash::GameObject> lid;        // an object of the same tree
     ash::Ref<ash::GameObject> spawnTemplate;  // an object template
     std::vector<ash::Ref<ash::GameObject>> route;
+    ash::LayerMask hits;
+    Mood mood = Mood::calm;
     bool awoken = false;
 
     void Awake() override { awoken = true; }
@@ -44,3 +52,9 @@ public:
 void RegisterTypes();
 
 }  // namespace contenttest
+
+template <>
+struct ash::EnumNames<contenttest::Mood> {
+    static constexpr std::pair<std::string_view, contenttest::Mood> entries[] = {{"calm", contenttest::Mood::calm},
+                                                                                 {"angry", contenttest::Mood::angry}};
+};

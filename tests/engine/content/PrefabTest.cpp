@@ -219,6 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadTree{"prefab_cycle", R"({"prefab": "Extra"})", R"({"name": "X", "children": [{"prefab": "Extra"}]})", "Extra.json",
                 "nest too deep"},
         BadTree{"bad_layer", R"({"name": "A", "layer": 40})", nullptr, "A", "layer"},
+        BadTree{"unknown_layer_name", R"({"name": "A", "layer": "Attic"})", nullptr, "bad.json: A",
+                "unknown layer \"Attic\""},
+        BadTree{"unknown_name_in_a_mask", R"({"name": "A", "components": [{"type": "Crate", "hits": ["Default", "Attic"]}]})",
+                nullptr, "bad.json: A", "Crate.hits: unknown layer \"Attic\""},
+        BadTree{"mask_of_no_names", R"({"name": "A", "components": [{"type": "Crate", "hits": [1, 2]}]})", nullptr, "A",
+                "Crate.hits: expected a list of layer names"},
+        BadTree{"unknown_enum_name", R"({"name": "A", "components": [{"type": "Crate", "mood": "grumpy"}]})", nullptr,
+                "bad.json: A", "Crate.mood: unknown name \"grumpy\" (one of calm, angry)"},
+        BadTree{"enum_number_of_no_member", R"({"name": "A", "components": [{"type": "Crate", "mood": 7}]})", nullptr,
+                "A", "Crate.mood: no member has the value 7"},
         // Numbers the target cannot hold are refused, not truncated or converted with undefined
         // behaviour; nesting past the limit is refused before anything recurses through it.
         BadTree{"number_beyond_a_double", R"({"name": "A", "transform": {"position": [1e400, 0, 0]}})", nullptr, "bad.json",

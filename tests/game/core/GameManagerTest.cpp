@@ -41,7 +41,7 @@ TEST_F(GameManagerTest, NextLevelKeepsTheManagerAndProgressAndTakesTheNewLevelsS
     EXPECT_EQ(GM(), first);
     Frames(1);  // the copy goes at the end of its first frame
     EXPECT_EQ(CountRoots("GameManager"), 1);
-    EXPECT_EQ(GM()->lightMode, 2);
+    EXPECT_EQ(GM()->lightMode, game::LightMode::lightBackOn);
     EXPECT_TRUE(GM()->twoPlayers);
     // The record is read again at every load: progress is the saved one.
     EXPECT_EQ(GM()->coins, 40);

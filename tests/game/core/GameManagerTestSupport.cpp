@@ -79,7 +79,7 @@ bool GameManagerTest::Build(int index) {
 
     ash::GameObject* gm = ash::GameObject::Create("GameManager");
     auto* gms = gm->AddComponent<game::GameManagerScript>();
-    gms->lightMode = spec.lightMode;
+    gms->lightMode = static_cast<game::LightMode>(spec.lightMode);
     gms->twoPlayers = spec.twoPlayers;
 
     ash::GameObject* canvas = ash::GameObject::Create("Canvas");

@@ -76,7 +76,7 @@ TEST_F(GameLevelStart, LevelOneStartsWithItsManagers) {
     EXPECT_FALSE(gm->zombieList.empty());
     EXPECT_EQ(game::PrefKeys::levelRun.Get(), 1);
     EXPECT_TRUE(gm->noSave);
-    EXPECT_EQ(gm->lightMode, 0);
+    EXPECT_EQ(gm->lightMode, game::LightMode::lit);
     ash::GameObject* cam = ash::GameObject::Find("Main Camera");
     ASSERT_TRUE(cam);
     EXPECT_TRUE(cam->GetComponent<game::CameraConstantWidth>());

@@ -221,7 +221,7 @@ class DeathSkinTest : public DeathBiteTest, public ::testing::WithParamInterface
 
 TEST_P(DeathSkinTest, BiteAndRisingStagesTintHeadAndBodyFromTheTable) {
     const SkinCase& c = GetParam();
-    world->lightMode = c.lightMode;
+    world->lightMode = static_cast<game::LightMode>(c.lightMode);
     ZombieScript* z = nullptr;
     HumanScript* h = Held(z);
     z->hunger = 0.0f;  // a sated zombie leaves the body to rise

@@ -193,7 +193,7 @@ TEST_F(PauseMenu, LowPerformanceMakesTheEffectsCheaperAndDrivesTheZombieLimits) 
     EXPECT_EQ(blood->burstCount, full / 2);
     EXPECT_TRUE(game::FightRecord::Get().LowPerformance());
     // With more than three zombies about, a risen one stays where it rose.
-    EXPECT_TRUE(game::ZombieScript::RisesIdle(0, false, game::FightRecord::Get().LowPerformance(), 4));
+    EXPECT_TRUE(game::ZombieScript::RisesIdle(game::LightMode::lit, false, game::FightRecord::Get().LowPerformance(), 4));
     Close();
     EXPECT_EQ(PrefKeys::isLowPerformance.Get(), 1);
 
@@ -204,7 +204,7 @@ TEST_F(PauseMenu, LowPerformanceMakesTheEffectsCheaperAndDrivesTheZombieLimits) 
     Open();
     Press("Canvas/MainMenu/LowPerformance/Toggle");
     EXPECT_EQ(blood->burstCount, full);
-    EXPECT_FALSE(game::ZombieScript::RisesIdle(0, false, game::FightRecord::Get().LowPerformance(), 4));
+    EXPECT_FALSE(game::ZombieScript::RisesIdle(game::LightMode::lit, false, game::FightRecord::Get().LowPerformance(), 4));
 }
 
 TEST_F(PauseMenu, NoiseBarAndHelpSwitchesAreKept) {

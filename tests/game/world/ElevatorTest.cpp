@@ -227,19 +227,19 @@ protected:
 };
 
 TEST_F(LightSwitchTest, TwoUsesWithinASecondActOnce) {
-    EXPECT_EQ(gm->lightMode, 1);
+    EXPECT_EQ(gm->lightMode, game::LightMode::dark);
     EXPECT_FALSE(switcher->lightOn);
     EXPECT_TRUE(Shows("Off"));
     switcher->Switch();
-    EXPECT_EQ(gm->lightMode, 2);
+    EXPECT_EQ(gm->lightMode, game::LightMode::lightBackOn);
     EXPECT_TRUE(Shows("On"));
     Until(0.5f, [] { return false; });
     switcher->Switch();  // 0.5 s later: ignored
-    EXPECT_EQ(gm->lightMode, 2);
+    EXPECT_EQ(gm->lightMode, game::LightMode::lightBackOn);
     EXPECT_TRUE(switcher->lightOn);
     Until(0.6f, [] { return false; });
     switcher->Switch();  // past the second: off again
-    EXPECT_EQ(gm->lightMode, 1);
+    EXPECT_EQ(gm->lightMode, game::LightMode::dark);
     EXPECT_FALSE(switcher->lightOn);
 }
 
@@ -265,7 +265,7 @@ TEST_F(LightSwitchTest, LightFreesTheDoorwayZombieAndDarknessFreezesAllButTheDar
     const bool walkerMoving = walker->state != game::ZombieScript::State::idle;
     switcher->doOnce = false;
     switcher->Switch();
-    EXPECT_EQ(gm->lightMode, 1);
+    EXPECT_EQ(gm->lightMode, game::LightMode::dark);
     EXPECT_FALSE(walker->stayIdle);
     if (walkerMoving) {
         EXPECT_NE(walker->state, game::ZombieScript::State::idle);

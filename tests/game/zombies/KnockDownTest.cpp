@@ -101,7 +101,7 @@ class RisenIdleTest : public ::testing::TestWithParam<IdleCase> {};
 
 TEST_P(RisenIdleTest, RisenZombieStaysIdleInTheDarkOrInACrowd) {
     const IdleCase& c = GetParam();
-    EXPECT_EQ(game::ZombieScript::RisesIdle(c.lightMode, c.walkInDark, c.lowPerformance, c.zombies), c.idle);
+    EXPECT_EQ(game::ZombieScript::RisesIdle(static_cast<game::LightMode>(c.lightMode), c.walkInDark, c.lowPerformance, c.zombies), c.idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RisenIdleTest,

@@ -26,7 +26,7 @@ TEST_P(SightTest, ConeRadiusWallsAndDarkness) {
     const SightCase c = GetParam();
     Floor();
     if (c.wall) Wall({0, 1.25f, 2}, {4, 2.5f, 0.2f});
-    world->lightMode = c.lightMode;
+    world->lightMode = static_cast<game::LightMode>(c.lightMode);
     game::ZombieScript* z = Zombie({0, 0, 0}, {.canSeeInDark = c.canSeeInDark, .animator = false});
     game::HumanScript* h = Human(c.human);
     h->isLightSourceOn = c.lightOn;

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(StateMachineTest, DarkGrabComesFirstAndTakesOnlyAFreeHuman) {
-    world->lightMode = 1;
+    world->lightMode = game::LightMode::dark;
     game::ZombieScript* z = Zombie({0, 0, 0});
     game::HumanScript* h = Human({0, 0, 0.6f});
     Frames(1);
