@@ -4,29 +4,28 @@
 
 namespace game::layers {
 
-int Default() {
-    static const int layer = ash::Layers::Named("Default");
-    return layer;
+namespace {
+
+// Every layer the code names, looked up together on first use.
+struct Table {
+    int defaultLayer = ash::Layers::Named("Default");
+    int zombieBody = ash::Layers::Named("Zombie");
+    int humanBody = ash::Layers::Named("HumanBody");
+    int zombieTorso = ash::Layers::Named("ZombieTorso");
+    int hiddenRoof = ash::Layers::Named("HiddenRoof");
+};
+
+const Table& Looked() {
+    static const Table table;
+    return table;
 }
 
-int ZombieBody() {
-    static const int layer = ash::Layers::Named("Zombie");
-    return layer;
-}
+}  // namespace
 
-int HumanBody() {
-    static const int layer = ash::Layers::Named("HumanBody");
-    return layer;
-}
-
-int ZombieTorso() {
-    static const int layer = ash::Layers::Named("ZombieTorso");
-    return layer;
-}
-
-int HiddenRoof() {
-    static const int layer = ash::Layers::Named("HiddenRoof");
-    return layer;
-}
+int Default() { return Looked().defaultLayer; }
+int ZombieBody() { return Looked().zombieBody; }
+int HumanBody() { return Looked().humanBody; }
+int ZombieTorso() { return Looked().zombieTorso; }
+int HiddenRoof() { return Looked().hiddenRoof; }
 
 }  // namespace game::layers

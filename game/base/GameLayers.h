@@ -2,8 +2,8 @@
 
 namespace game::layers {
 
-// The object layers the code moves things onto, by their names in content/layers.json, each
-// looked up once (an unknown name logs a line and gives the default layer).
+// The object layers the code moves things onto, by their names in content/layers.json, all
+// looked up together once (an unknown name logs a line and gives the default layer).
 int Default();      // "Default": walls, doors, furniture, shown roofs, a risen body's old torso
 int ZombieBody();   // "Zombie": a zombie's main collider
 int HumanBody();    // "HumanBody": a person's torso box, the part zombies see and eat a body by

@@ -1,8 +1,10 @@
 // How the game's subsystem folders (game/core, game/humans, ...) include one another. The people
 // and the zombies sit under the game manager: they reach it only through the small interfaces they
 // declare themselves (HumanHost, FightRecord, ZombieWorld) and game/core answers, so neither folder
-// includes core/ or anything above it. The test also prints the folders still including each other
-// in a circle, with the includes that close it, for whoever untangles them next.
+// includes core/ or anything above it. The shared vocabulary every folder may use (layer names,
+// light modes) sits in game/base, which includes no other game folder, so it cannot become a way
+// round that rule. The test also prints the folders still including each other in a circle, with
+// the includes that close it, for whoever untangles them next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +109,9 @@ TEST(SubsystemIncludes, PeopleAndZombiesIncludeNothingAboveThem) {
         for (const auto& [to, edges] : g.at(lower))
             if (above.count(to))
                 for (const Edge& e : edges) ADD_FAILURE() << e.file << " includes " << e.header;
+    if (auto base = g.find("base"); base != g.end())
+        for (const auto& [to, edges] : base->second)
+            for (const Edge& e : edges) ADD_FAILURE() << e.file << " includes " << e.header;
     for (const auto& tangle : Tangles(g))
         std::cout << "folders including each other in a circle:\n" << Describe(g, tangle);
 }
