@@ -110,7 +110,7 @@ std::string SoundBanks::CacheFile(const std::string& folder, const std::string& 
 // The cache file's payload: key, clip count, then per clip its slot, bank, name, label, failure,
 // rate and samples (32-bit floats as synthesised).
 bool SoundBanks::ReadCache(const std::string& path, uint64_t key, std::vector<Job>& jobs, std::string& why) {
-    std::string file;
+    cachefile::FileBytes file;
     std::string_view payload;
     if (!cachefile::Read(path, kCacheMagic, "sound", file, payload, why)) return false;
     cachefile::Reader r(payload);

@@ -1,6 +1,7 @@
 #include "engine/core/CacheFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,13 @@
 #include <fstream>
 
 namespace ash::cachefile {
+
+namespace {
+
+// Our largest cache (the sounds) is some 20 MB; a file far beyond that is not one we wrote.
+constexpr uint64_t kMostBytes = 512ull << 20;
+
+}  // namespace
 
 uint64_t Fnv1a(std::string_view s) {
     uint64_t h = 1469598103934665603ull;
@@ -44,10 +52,26 @@ uint64_t ProgramStamp() {
     return stamp;
 }
 
-bool Read(const std::string& path, std::string_view magic, const char* what, std::string& data,
+FileBytes::~FileBytes() {
+    if (data_) ::munmap(data_, size_);
+}
+
+bool FileBytes::Allocate(size_t n) {
+    if (data_) ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+    if (n == 0) return true;
+    void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) return false;
+    data_ = static_cast<char*>(p);
+    size_ = n;
+    return true;
+}
+
+bool Read(const std::string& path, std::string_view magic, const char* what, FileBytes& file,
           std::string_view& payload, std::string& why) {
     why.clear();
-    // One read of the whole file into a buffer of its size: the sound cache is some 20 MB, and a
+    // One read of the whole file into memory mapped at once: the sound cache is some 20 MB, and a
     // character-by-character stream read of it cost more than the rest of the start.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;  // no cache yet: nothing to say
@@ -56,10 +80,14 @@ bool Read(const std::string& path, std::string_view magic, const char* what, std
         ::close(fd);
         return why = std::string("is not a ") + what + " cache", false;
     }
-    data.assign(static_cast<size_t>(st.st_size), '\0');
+    if (static_cast<uint64_t>(st.st_size) > kMostBytes || !file.Allocate(static_cast<size_t>(st.st_size))) {
+        ::close(fd);
+        return why = "is too large to be ours", false;
+    }
+    const std::string_view data = file.view();
     size_t got = 0;
     while (got < data.size()) {
-        const ssize_t r = ::read(fd, data.data() + got, data.size() - got);
+        const ssize_t r = ::read(fd, file.data() + got, data.size() - got);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         got += static_cast<size_t>(r);
@@ -71,7 +99,7 @@ bool Read(const std::string& path, std::string_view magic, const char* what, std
     uint64_t sum = 0;
     std::memcpy(&sum, data.data() + data.size() - 8, 8);
     if (sum != Checksum(data.data(), data.size() - 8)) return why = "is damaged", false;
-    payload = std::string_view(data).substr(magic.size(), data.size() - 8 - magic.size());
+    payload = data.substr(magic.size(), data.size() - 8 - magic.size());
     return true;
 }
 

@@ -21,10 +21,30 @@ uint64_t Checksum(const char* data, size_t n);
 // looked at.
 uint64_t ProgramStamp();
 
+// A file's bytes in memory that the kernel maps in one go: a 20 MB file read into ordinary fresh
+// memory costs thousands of page faults, which took longer than the read itself. Unmapped when it
+// goes.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    // Room for `n` bytes (what was held before goes); false when the memory is refused.
+    bool Allocate(size_t n);
+    char* data() { return data_; }
+    size_t size() const { return size_; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // Reads `path` whole into `file`. Returns false with an empty `why` when there is no such file
 // (nothing to say), or with `why` ("is not a <what> cache", "is damaged") when it cannot be
 // trusted; on success `payload` views what lies in `file` between the magic line and the checksum.
-bool Read(const std::string& path, std::string_view magic, const char* what, std::string& file,
+bool Read(const std::string& path, std::string_view magic, const char* what, FileBytes& file,
           std::string_view& payload, std::string& why);
 // Writes magic, payload and checksum beside `path` and renames it over, so a start stopped
 // half-way leaves no half file; makes the folder. False with `why` when the disk refuses.

@@ -25,7 +25,8 @@ void SpriteCache::Open(const std::string& path) {
     pictures_.clear();
     changed_ = false;
     if (path.empty()) return;
-    std::string file, why;
+    std::string why;
+    cachefile::FileBytes file;
     std::string_view payload;
     auto refuse = [&](const std::string& reason) {
         Debug::Log("sprites: the cache " + path + " " + reason + "; painting the pictures again");
