@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/core/JsonLib.h"
 #include <algorithm>
 #include <vector>
 
