@@ -222,9 +222,10 @@ bool JsonToFloat(JsonView j, float& out);
 bool JsonToDouble(JsonView j, double& out);
 // A JSON integer (no fraction, no exponent) from `lo` to `hi`.
 bool JsonToInteger(JsonView j, long long lo, long long hi, long long& out);
-// A JSON integer that fits the integral type V.
+// A JSON integer from 0 to the largest unsigned 64-bit value.
 bool JsonToUnsigned64(JsonView j, unsigned long long& out);
 
+// A JSON integer that fits the integral type V.
 template <class V>
 bool JsonToInteger(JsonView j, V& out) {
     static_assert(std::is_integral_v<V>);
