@@ -398,7 +398,7 @@ void Load() {
                 const nlohmann::json j = st.value(key, nlohmann::json());
                 float v[5] = {g.amp, g.knee, g.arm, g.elbow, g.bob};
                 std::string err;
-                if (!j.is_null() && !ReadFloats(j, v, 5, err)) {
+                if (!j.is_null() && !ReadFloats(ViewOf(j), v, 5, err)) {
                     Debug::Log("Model library: style " + name + " has a bad \"" + key + "\" (" + err + "); the default stride is used");
                     return;
                 }
