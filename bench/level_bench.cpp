@@ -26,6 +26,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/core/JsonLib.h"
 #include <algorithm>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #include "engine/audio/SoundBanks.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/core/JsonNumber.h"
 #include <algorithm>
@@ -314,7 +315,8 @@ AudioClipPtr SoundBanks::Find(std::string_view ref) const {
     return Clip(ref.substr(0, slash), index);
 }
 
-bool FieldTraits<AudioClipPtr>::Read(const nlohmann::json& j, AudioClipPtr& v, const FieldContext&, std::string& err) {
+bool FieldTraits<AudioClipPtr>::Read(JsonView jv, AudioClipPtr& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -326,12 +328,13 @@ bool FieldTraits<AudioClipPtr>::Read(const nlohmann::json& j, AudioClipPtr& v, c
     return true;
 }
 
-nlohmann::json FieldTraits<AudioClipPtr>::Write(const AudioClipPtr& v) {
-    return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+Json FieldTraits<AudioClipPtr>::Write(const AudioClipPtr& v) {
+    return ToJson(v ? nlohmann::json(v->name) : nlohmann::json(nullptr));
 }
 
-bool FieldTraits<std::vector<AudioClipPtr>>::Read(const nlohmann::json& j, std::vector<AudioClipPtr>& v,
+bool FieldTraits<std::vector<AudioClipPtr>>::Read(JsonView jv, std::vector<AudioClipPtr>& v,
                                                   const FieldContext& ctx, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_string()) {
         const auto& banks = SoundBanks::Default();
         if (!banks.Has(j.get<std::string>())) return (err = "no sound bank " + j.get<std::string>(), false);
@@ -341,15 +344,15 @@ bool FieldTraits<std::vector<AudioClipPtr>>::Read(const nlohmann::json& j, std::
     if (!j.is_array()) return (err = "expected a bank name or a list of clip references", false);
     std::vector<AudioClipPtr> out(j.size());
     for (size_t i = 0; i < j.size(); ++i)
-        if (!FieldTraits<AudioClipPtr>::Read(j[i], out[i], ctx, err)) return (err = "item " + std::to_string(i) + ": " + err, false);
+        if (!FieldTraits<AudioClipPtr>::Read(ViewOf(j[i]), out[i], ctx, err)) return (err = "item " + std::to_string(i) + ": " + err, false);
     v = std::move(out);
     return true;
 }
 
-nlohmann::json FieldTraits<std::vector<AudioClipPtr>>::Write(const std::vector<AudioClipPtr>& v) {
+Json FieldTraits<std::vector<AudioClipPtr>>::Write(const std::vector<AudioClipPtr>& v) {
     nlohmann::json a = nlohmann::json::array();
-    for (const auto& c : v) a.push_back(FieldTraits<AudioClipPtr>::Write(c));
-    return a;
+    for (const auto& c : v) a.push_back(Lib(FieldTraits<AudioClipPtr>::Write(c)));
+    return ToJson(a);
 }
 
 }  // namespace ash

@@ -1,4 +1,5 @@
 #include "engine/core/TypeInfo.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/core/JsonNumber.h"
 #include <map>
@@ -54,7 +55,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return out;
 }
 
-bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err) {
+bool ReadFloats(JsonView jv, float* out, int n, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (!j.is_array() || static_cast<int>(j.size()) != n) {
         err = "expected a list of " + std::to_string(n) + " numbers";
         return false;
@@ -68,7 +70,8 @@ bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err) {
     return true;
 }
 
-bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldContext&, std::string& err) {
+bool FieldTraits<Color>::Read(JsonView jv, Color& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
@@ -84,7 +87,7 @@ bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldCont
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {0, 0, 0, 1};
-        if (!ReadFloats(j, c, static_cast<int>(j.size()), err)) return false;
+        if (!ReadFloats(jv, c, static_cast<int>(j.size()), err)) return false;
         v = Color{c[0], c[1], c[2], c[3]};
         return true;
     }

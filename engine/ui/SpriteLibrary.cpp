@@ -1,4 +1,5 @@
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/core/JsonLib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,7 +355,8 @@ std::vector<SpritePtr> SpriteLibrary::EmojiSprites() {
     return {Must("EmojiStrong"), Must("EmojiMiddling"), Must("EmojiWeak"), Must("EmojiBitten")};
 }
 
-bool FieldTraits<SpritePtr>::Read(const nlohmann::json& j, SpritePtr& v, const FieldContext&, std::string& err) {
+bool FieldTraits<SpritePtr>::Read(JsonView jv, SpritePtr& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) return (v = nullptr, true);
     if (!j.is_string()) return (err = "expected a sprite name", false);
     v = SpriteLibrary::Find(j.get<std::string>());

@@ -57,8 +57,8 @@ public:
 template <>
 struct FieldTraits<SpritePtr> {
     static constexpr const char* name = "sprite";
-    static bool Read(const nlohmann::json& j, SpritePtr& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const SpritePtr& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+    static bool Read(JsonView j, SpritePtr& v, const FieldContext&, std::string& err);
+    static Json Write(const SpritePtr& v) { return v ? Json(v->name) : Json(); }
 };
 
 }  // namespace ash

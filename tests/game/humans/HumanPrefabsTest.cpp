@@ -20,6 +20,7 @@
 #include "game/humans/Pickups.h"
 #include "game/humans/PlayerScript.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 namespace humanstest {
 namespace {
@@ -41,7 +42,7 @@ protected:
         ash::ContentError err;
         // Named as a level names its survivors, so the components wake under that name.
         nlohmann::json node = {{"prefab", prefab}, {"name", name}};
-        ash::GameObject* g = ash::Content::Get().Instantiate(node, "test", nullptr, err);
+        ash::GameObject* g = ash::Content::Get().Instantiate(ash::ViewOf(node), "test", nullptr, err);
         EXPECT_NE(g, nullptr) << err.Line();
         return g;
     }
