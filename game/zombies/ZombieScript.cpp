@@ -904,88 +904,6 @@ Vector3 ZombieScript::DirFromAngle(float angleInDegrees, bool angleIsGlobal) con
     return Vector3{std::sin(a), 0.0f, std::cos(a)};
 }
 
-void ZombieScript::SliceConeObstacles(float eyeY) {
-    coneSlices_.clear();
-    for (ash::Collider* c : coneObstacles_) {
-        ConeSlice s;
-        if (c->kind() != ash::Collider::Kind::Box) {
-            s.collider = c;
-            coneSlices_.push_back(s);
-            continue;
-        }
-        const ash::OrientedBox box = c->worldBox();
-        const Vector3 axes[3] = {box.rotation * Vector3{1, 0, 0}, box.rotation * Vector3{0, 1, 0},
-                                 box.rotation * Vector3{0, 0, 1}};
-        const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
-        // The box stands upright when one of its axes is vertical to within 0.25°; a tilted box
-        // (furniture knocked over at a slant) is asked in 3-D.
-        int up = -1;
-        for (int a = 0; a < 3; ++a)
-            if (std::fabs(axes[a].y) > 0.99999f) up = a;
-        if (up < 0) {
-            s.collider = c;
-            coneSlices_.push_back(s);
-            continue;
-        }
-        // A level ray above or below the box never meets it.
-        if (eyeY < box.center.y - half[up] || eyeY > box.center.y + half[up]) continue;
-        const int a = (up + 1) % 3, b = (up + 2) % 3;
-        auto flat = [](const Vector3& v, float& x, float& z) {
-            const float l = std::sqrt(v.x * v.x + v.z * v.z);
-            x = v.x / l;
-            z = v.z / l;
-        };
-        s.cx = box.center.x;
-        s.cz = box.center.z;
-        flat(axes[a], s.ux, s.uz);
-        flat(axes[b], s.vx, s.vz);
-        s.hu = half[a];
-        s.hv = half[b];
-        coneSlices_.push_back(s);
-    }
-}
-
-bool ZombieScript::ConeRay(const Vector3& origin, const Vector3& dir, float maxDistance, Vector3& point, float& dst) {
-    ++viewRays_;
-    bool any = false;
-    float best = maxDistance;
-    ash::RaycastHit hit;
-    for (const ConeSlice& s : coneSlices_) {
-        if (s.collider) {
-            if (s.collider->Raycast(origin, dir, hit, best) && hit.distance <= best) {
-                best = hit.distance;
-                point = hit.point;
-                any = true;
-            }
-            continue;
-        }
-        // Slabs of the rectangle: the ray's entry distance, as a collider ray gives it (none from
-        // inside the shape).
-        const float dx = origin.x - s.cx, dz = origin.z - s.cz;
-        const float pu = dx * s.ux + dz * s.uz, pv = dx * s.vx + dz * s.vz;
-        if (std::fabs(pu) <= s.hu && std::fabs(pv) <= s.hv) continue;
-        const float du = dir.x * s.ux + dir.z * s.uz, dv = dir.x * s.vx + dir.z * s.vz;
-        float enter = 0.0f, leave = best;
-        bool miss = false;
-        for (auto [p, d, h] : {std::tuple{pu, du, s.hu}, std::tuple{pv, dv, s.hv}}) {
-            if (std::fabs(d) < 1e-9f) {
-                miss = miss || std::fabs(p) > h;
-                continue;
-            }
-            float t1 = (-h - p) / d, t2 = (h - p) / d;
-            if (t1 > t2) std::swap(t1, t2);
-            enter = std::max(enter, t1);
-            leave = std::min(leave, t2);
-        }
-        if (miss || enter > leave || enter > best) continue;
-        best = enter;
-        point = origin + dir * enter;
-        any = true;
-    }
-    dst = best;
-    return any;
-}
-
 ZombieScript::ViewCastInfo ZombieScript::ViewCast(float globalAngle) {
     Vector3 dir = DirFromAngle(globalAngle, true);
     ash::GameObject* eyeObj = viewMeshFilter.Get();
@@ -994,7 +912,8 @@ ZombieScript::ViewCastInfo ZombieScript::ViewCast(float globalAngle) {
     float dst = 0.0f;
     bool hit;
     if (drawing_) {
-        hit = ConeRay(eye, dir, viewRadius, point, dst);
+        ++viewRays_;
+        hit = cone_.Cast(dir, viewRadius, point, dst);
     } else {
         ++viewRays_;
         ash::RaycastHit h;
@@ -1028,16 +947,7 @@ bool ZombieScript::ConeUnchanged(const Vector3& eye, float yaw) {
     // The obstacles a cone ray can meet all touch the sphere of viewRadius around the eye; the cone
     // only changes when the eye, its settings or one of those obstacles changed.
     const int mask = World().ObstacleVisualMask();
-    ash::Physics::OverlapSphereNonAlloc(eye, viewRadius, overlap_, mask);
-    coneObstacles_.clear();
-    coneSignature_.clear();
-    for (ash::Collider* c : overlap_) {
-        if (c->isTrigger()) continue;
-        coneObstacles_.push_back(c);
-        ash::ObjectId id = c->instanceId();
-        coneSignature_.push_back((uint64_t(id.slot) << 32) | id.generation);
-        coneSignature_.push_back(c->transform()->changeStamp());
-    }
+    cone_.Gather(eye, viewRadius, mask, coneSignature_);
     // A standing body settles on the floor by fractions of a micrometre every step; the cone of
     // an eye that moved less than 0.1 mm or turned less than 0.01° looks the same.
     constexpr float kEyeStill = 1e-4f, kYawStill = 0.01f;
@@ -1077,7 +987,7 @@ void ZombieScript::DrawFieldOfView() {
     const float stepAngle = viewAngle / static_cast<float>(stepCount);
     conePoints_.clear();
     // Cone rays meet only the obstacles gathered above; rays outside a drawing ask the physics world.
-    SliceConeObstacles(eye.y);
+    cone_.Prepare(eye);
     drawing_ = true;
     ViewCastInfo oldCast;
     for (int i = 0; i <= stepCount; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Mesh.h"
+#include "game/zombies/ViewConeCaster.h"
 
 namespace ash {
 class Animator;
@@ -258,11 +259,7 @@ private:
     void UpdateObstacleBreak();
     void EndObstacleBreak();
     bool SeesInto(const ash::Vector3& eye, const ash::Vector3& point, ash::Vector3& dir, float& dist) const;
-    // The nearest hit of a cone ray among the obstacles gathered for this frame.
-    bool ConeRay(const ash::Vector3& origin, const ash::Vector3& dir, float maxDistance, ash::Vector3& point,
-                 float& dst);
     bool ConeUnchanged(const ash::Vector3& eye, float yaw);
-    void SliceConeObstacles(float eyeY);
 
     ash::Vector3 prowlCheckPos_;
     // Guard against transition loops: switches made in the current frame.
@@ -281,16 +278,7 @@ private:
         bool valid = false;
     };
     ConeKey coneKey_;
-    std::vector<ash::Collider*> coneObstacles_;
-    // A cone ray runs level at eye height, so an upright box it can meet is the rectangle where
-    // the eye's level plane cuts it; other shapes are asked in 3-D (collider null: a rectangle).
-    struct ConeSlice {
-        ash::Collider* collider = nullptr;
-        float cx = 0, cz = 0;          // rectangle centre on the ground plane, m
-        float ux = 1, uz = 0, hu = 0;  // one side's unit direction and half length, m
-        float vx = 0, vz = 1, hv = 0;  // the other side's
-    };
-    std::vector<ConeSlice> coneSlices_;
+    ViewConeCaster cone_;
     std::vector<uint64_t> coneSignature_;
     std::vector<ash::Vector3> conePoints_;
     std::vector<ash::Collider*> overlap_;
