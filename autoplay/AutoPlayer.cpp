@@ -54,6 +54,17 @@ float ConeDistance(const std::vector<Vector2>& cone, Vector2 p) {
     return best;
 }
 
+// ConeDistance where only "inside" and "within `margin`" matter: the true distance near the cone,
+// and infinity for a point whose distance to the cone's bounding box (`lo`, `hi`) is already
+// beyond the margin (with a centimetre to spare, so rounding never changes an answer). The
+// danger map asks this of every cell round every zombie, every step.
+float ConeDistanceWithin(const std::vector<Vector2>& cone, Vector2 lo, Vector2 hi, Vector2 p, float margin) {
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    const float far = margin + 0.01f;
+    if (dx * dx + dy * dy > far * far) return std::numeric_limits<float>::infinity();
+    return ConeDistance(cone, p);
+}
+
 Vector2 Flat(Vector3 v) { return {v.x, v.z}; }
 
 }  // namespace
@@ -85,6 +96,10 @@ bool AutoPlayer::Begin(const std::string& levelFile, std::string& error) {
     if (steered_.empty()) return (error = levelFile + ": no survivor to steer", false);
     danger_.assign(grid_.walkable.size(), 0.0f);
     inCone_.assign(grid_.walkable.size(), 0);
+    walls_.assign(static_cast<size_t>(level_.width() * level_.height()), 0);
+    for (int row = 0; row < level_.height(); ++row)
+        for (int col = 0; col < level_.width(); ++col)
+            walls_[static_cast<size_t>(row * level_.width() + col)] = level_.Cell(col, row).kind == game::CellKind::kWall;
     return true;
 }
 
@@ -116,7 +131,7 @@ bool AutoPlayer::ClearLine(Vector3 a, Vector3 b) const {
         int col = static_cast<int>(std::floor(p.x / kit_.cellSize));
         int row = static_cast<int>(std::floor(static_cast<float>(level_.height()) - p.z / kit_.cellSize));
         if (col < 0 || row < 0 || col >= level_.width() || row >= level_.height()) return false;
-        if (level_.Cell(col, row).kind == game::CellKind::kWall) return false;
+        if (walls_[static_cast<size_t>(row * level_.width() + col)]) return false;
     }
     return true;
 }
@@ -186,19 +201,29 @@ void AutoPlayer::Danger(const Sight& sight, Vector3 me) {
             continue;
         }
         float reach = 0;
-        for (const Vector2& p : z.cone) reach = std::max(reach, (p - Flat(z.position)).magnitude());
+        Vector2 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}, hi = lo * -1.0f;
+        for (const Vector2& p : z.cone) {
+            reach = std::max(reach, (p - Flat(z.position)).magnitude());
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
         reach = std::max(reach, 2.0f);
         Vector3 moving = k < watched_.size() ? watched_[k].velocity : Vector3{};
         // Where a walking zombie will be within the next second and a half: no meeting it there.
         Vector2 ahead = Flat(z.position) + Flat(moving) * 1.5f;
+        const float aheadLength = (ahead - Flat(z.position)).magnitude();
         each(z.position, reach + kConeMargin + 1.0f, [&](size_t i, Vector3 w) {
             Vector2 p = Flat(w);
             float d = (p - Flat(z.position)).magnitude();
-            float cone = unseen ? std::numeric_limits<float>::infinity() : ConeDistance(z.cone, p);
-            if (d < kContact || cone == 0.0f || SegmentDistance(p, Flat(z.position), ahead) < kContact) {
+            float cone = unseen ? std::numeric_limits<float>::infinity() : ConeDistanceWithin(z.cone, lo, hi, p, kConeMargin);
+            // The way ahead is no nearer than the zombie less the length of the way: beyond the
+            // widest test below it need not be measured.
+            const float inWay = d - aheadLength > 2 * kContact + 0.01f ? std::numeric_limits<float>::infinity()
+                                                                         : SegmentDistance(p, Flat(z.position), ahead);
+            if (d < kContact || cone == 0.0f || inWay < kContact) {
                 danger_[i] += 400.0f;
                 inCone_[i] = 1;
-            } else if (cone < kConeMargin || d < 2 * kContact || SegmentDistance(p, Flat(z.position), ahead) < 2 * kContact) {
+            } else if (cone < kConeMargin || d < 2 * kContact || inWay < 2 * kContact) {
                 danger_[i] += 60.0f;
                 if (!inCone_[i]) inCone_[i] = 2;
             } else if (d < kWalkHeard && ClearLine(z.position, w)) {

@@ -80,6 +80,7 @@ private:
     std::string steered_;
     std::vector<float> danger_;      // extra cost of stepping onto each grid square
     std::vector<uint8_t> inCone_;    // 1 inside a drawn cone now, 2 inside its margin
+    std::vector<uint8_t> walls_;     // 1 for each map cell that is a wall, row by row
     std::vector<Cell> path_;         // from the survivor to the goal
     bool planned_ = false;
     int frame_ = 0;

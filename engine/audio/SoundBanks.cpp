@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/audio/AudioFields.h"
 #include "engine/audio/SoundSynth.h"
@@ -174,7 +175,16 @@ struct Reader {
 bool SoundBanks::ReadCache(const std::string& path, uint64_t key, std::vector<Job>& jobs, std::string& why) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;  // no cache yet: nothing to say
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece: the file is some 18 MB, and a character at a time costs a tenth of a second.
+    std::string data;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        in.read(data.data(), size);
+        data.resize(static_cast<size_t>(in.gcount()));
+    }
     const size_t magic = std::string_view(kCacheMagic).size();
     if (data.size() < magic + 24 || data.compare(0, magic, kCacheMagic) != 0) return why = "is not a sound cache", false;
     uint64_t sum = 0;
@@ -230,8 +240,10 @@ bool SoundBanks::WriteCache(const std::string& path, uint64_t key, const std::ve
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (ec) return why = ec.message(), false;
-    // Written beside and renamed over, so a start that stops half-way leaves no half file.
-    const std::string tmp = path + ".part" + std::to_string(Fnv1a(path) ^ reinterpret_cast<uintptr_t>(&out));
+    // Written beside and renamed over, so a start that stops half-way leaves no half file; the
+    // name is the process's own, so two programs filling one cache never write the same file.
+    const std::string tmp = path + ".part" + std::to_string(getpid()) + "-" +
+                            std::to_string(Fnv1a(path) ^ reinterpret_cast<uintptr_t>(&out));
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         f.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -103,6 +103,7 @@ const std::string& Application::persistentDataPath() { return P().data; }
 const std::string& Application::configPath() { return P().config; }
 const std::string& Application::statePath() { return P().state; }
 const std::string& Application::cachePath() { return P().cache; }
+void Application::SetCachePath(const std::string& path) { P().cache = path; }
 
 void Application::Quit() { P().quit = true; }
 bool Application::quitRequested() { return P().quit; }

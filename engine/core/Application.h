@@ -18,6 +18,8 @@ public:
     // Files the program can make again (the synthesised sounds): $XDG_CACHE_HOME/ashfallow, else
     // ~/.cache/ashfallow, or dataDir/cache. Made by whoever writes there; empty before InitPaths.
     static const std::string& cachePath();
+    // Puts the cache somewhere else until the next InitPaths (the tests share one for the suite).
+    static void SetCachePath(const std::string& path);
     // The player's pictures folder (screenshots), as xdg-user-dir PICTURES finds it:
     // $XDG_PICTURES_DIR when set, else XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else
     // ~/Pictures. Not created here.

@@ -802,7 +802,7 @@ void PhysicsWorld::WriteBack() {
 // it (one per collider as a character's parts join) scans the whole pair cache to take them out
 // again: building a crowd one by one cost the cube of its size. While a scene is built, pairs
 // wait for the first step's broad phase instead; after it, bodies pair as they join, so that
-// what appears during play (a risen zombie, a thrown can) meets its neighbours at once.
+// what appears during play (a character spawned, a thrown object) meets its neighbours at once.
 void PhysicsWorld::Building(bool on) { impl_->broadphase.m_deferedcollide = on; }
 
 void PhysicsWorld::FixedStep(float dt) {

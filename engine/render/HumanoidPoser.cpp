@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -25,6 +26,11 @@ namespace {
 HumanoidPoser::StateSource& Source() {
     static HumanoidPoser::StateSource s;
     return s;
+}
+
+std::map<std::string, PoseStyle>& Styles() {
+    static std::map<std::string, PoseStyle> styles;
+    return styles;
 }
 
 std::string Lower(const std::string& s) {
@@ -98,19 +104,18 @@ void Fall(Angles& p, const std::string& kind, float t) {
     p.spineLean = kind == "death a" ? -10 * f : 0;
 }
 
-Angles Compute(const std::string& family, float time, bool zombie) {
+Angles Compute(const std::string& family, float time, const PoseStyle& style) {
     Angles p;
     const bool loops = family != "death a" && family != "death b" && family != "death c" && family != "death d" &&
                        family != "wake" && family != "flinch";
     float t = loops ? time - std::floor(time) : Mathf::Clamp01(time);
     float phase = t * 2 * Mathf::PI;
     if (family == "walk") {
-        if (zombie)
-            Walk(p, phase, 18, 12, 4, 15, 0.02f);
-        else
-            Walk(p, phase, 26, 30, 20, 15, 0.025f);
+        const PoseStyle::Gait& g = style.walk;
+        Walk(p, phase, g.amp, g.knee, g.arm, g.elbow, g.bob);
     } else if (family == "run") {
-        Walk(p, phase, zombie ? 36 : 45, 65, zombie ? 8 : 40, zombie ? 20 : 85, 0.05f);
+        const PoseStyle::Gait& g = style.run;
+        Walk(p, phase, g.amp, g.knee, g.arm, g.elbow, g.bob);
         p.spineLean = 12;
     } else if (family == "panic") {
         Walk(p, phase, 45, 65, 0, 30, 0.05f);
@@ -205,14 +210,14 @@ Angles Compute(const std::string& family, float time, bool zombie) {
         p.spineLean = 2 * std::sin(phase);
         p.lElbow = p.rElbow = 12;
     }
-    if (zombie && (family == "idle" || family == "walk" || family == "run" || family == "look" || family == "reach")) {
-        // Hunched, head pushed forward, arms reaching.
-        p.spineLean += 22;
-        p.neckLean -= 12;
-        p.lArm = 75 + p.lArm * 0.3f, p.rArm = 68 + p.rArm * 0.3f;
-        p.lElbow = 15, p.rElbow = 25;
-        p.lArmOut = p.rArmOut = -6;
-        p.bodyRoll = 5 * std::sin(phase);
+    const auto& families = style.postureFamilies;
+    if (std::find(families.begin(), families.end(), family) != families.end()) {
+        p.spineLean += style.spineLean;
+        p.neckLean += style.neckLean;
+        p.lArm = style.lArm + p.lArm * style.armSwing, p.rArm = style.rArm + p.rArm * style.armSwing;
+        p.lElbow = style.lElbow, p.rElbow = style.rElbow;
+        p.lArmOut = p.rArmOut = style.armOut;
+        p.bodyRoll = style.roll * std::sin(phase);
     }
     return p;
 }
@@ -225,6 +230,14 @@ Quaternion Yaw(float deg) { return Quaternion::AngleAxis(deg, Vector3::up()); }
 }  // namespace
 
 void HumanoidPoser::SetStateSource(StateSource source) { Source() = std::move(source); }
+
+void HumanoidPoser::DefineStyle(const std::string& name, const PoseStyle& style) { Styles()[name] = style; }
+
+const PoseStyle& HumanoidPoser::StyleOf(const std::string& name) {
+    static const PoseStyle kDefault;
+    auto it = Styles().find(name);
+    return it == Styles().end() ? kDefault : it->second;
+}
 
 std::string HumanoidPoser::Classify(const std::string& stateName, const std::string& clipName,
                                     const std::string& poseKind) {
@@ -304,7 +317,7 @@ void HumanoidPoser::Pose(const PoseInput& in) {
         seenState_ = in.state, seenClip_ = in.clip, seenPose_ = in.pose;
         classified_ = true;
     }
-    Angles a = Compute(family_, in.normalizedTime, style == "zombie");
+    Angles a = Compute(family_, in.normalizedTime, StyleOf(style));
     auto set = [](const Ref<Transform>& t, const Quaternion& q) {
         if (Transform* b = t.Get()) b->SetLocalRotation(q);
     };

@@ -11,7 +11,7 @@
 namespace ash {
 
 // Triangles in the mesh's own space. Built once by the model builders, or rebuilt every frame at run
-// time (a zombie's view cone). Triangles are index triples, clockwise seen from the front (the
+// time (a view cone drawn on the floor). Triangles are index triples, clockwise seen from the front (the
 // engine is left-handed). Per-vertex colours multiply the material colour (white when absent).
 class Mesh {
 public:

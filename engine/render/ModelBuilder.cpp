@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentPath.h"
@@ -242,6 +243,13 @@ struct PropSpec {
     std::vector<std::pair<std::string, Vector3>> children;
 };
 
+// One painted mark of a face (eyes, a mouth): a box at `at` of size `size` on a head of size 1,
+// metres, in its colour.
+struct FaceMark {
+    Vector3 at, size;
+    Color color;
+};
+
 struct HeadSpec {
     Color skin = Color::FromBytes(232, 184, 148);
     std::string hair = "short", hat = "none", face = "plain";
@@ -269,6 +277,9 @@ struct Library {
     std::map<std::string, HeadSpec> heads;
     std::map<std::string, BodySpec> bodies;
     std::map<std::string, KindSpec> kinds;
+    std::set<std::string> styles;  // the pose styles content defined
+    // The marks of the faces content draws as boxes (the "faces" table), by face name.
+    std::map<std::string, std::vector<FaceMark>> faces;
     std::map<std::string, MeshPtr> headMeshes;
     std::vector<std::string> headOrder, bodyOrder, kindOrder;
 };
@@ -369,6 +380,48 @@ void Load() {
         const nlohmann::json headsJson = humans.value("heads", nlohmann::json::object());
         const nlohmann::json bodiesJson = humans.value("bodies", nlohmann::json::object());
         const nlohmann::json kindsJson = humans.value("kinds", nlohmann::json::object());
+        const nlohmann::json facesJson = humans.value("faces", nlohmann::json::object());
+        const nlohmann::json stylesJson = humans.value("styles", nlohmann::json::object());
+        for (const auto& [name, marks] : facesJson.items()) {
+            if (!marks.is_array()) continue;
+            std::vector<FaceMark>& out = lib.faces[name];
+            for (const auto& m : marks)
+                if (m.is_object())
+                    out.push_back({ReadVec(m.value("at", nlohmann::json())), ReadVec(m.value("size", nlohmann::json())),
+                                   ReadColor(m.value("color", nlohmann::json()), Color::black())});
+        }
+        for (const auto& [name, st] : stylesJson.items()) {
+            if (!st.is_object()) continue;
+            PoseStyle s;
+            auto gait = [&](const char* key, PoseStyle::Gait& g) {
+                const nlohmann::json j = st.value(key, nlohmann::json());
+                float v[5] = {g.amp, g.knee, g.arm, g.elbow, g.bob};
+                std::string err;
+                if (!j.is_null() && !ReadFloats(j, v, 5, err)) {
+                    Debug::Log("Model library: style " + name + " has a bad \"" + key + "\" (" + err + "); the default stride is used");
+                    return;
+                }
+                g = {v[0], v[1], v[2], v[3], v[4]};
+            };
+            gait("walk", s.walk);
+            gait("run", s.run);
+            const nlohmann::json posture = st.value("posture", nlohmann::json::object());
+            if (posture.is_object()) {
+                for (const auto& f : posture.value("families", nlohmann::json::array()))
+                    if (f.is_string()) s.postureFamilies.push_back(f.get<std::string>());
+                s.spineLean = posture.value("spineLean", s.spineLean);
+                s.neckLean = posture.value("neckLean", s.neckLean);
+                s.lArm = posture.value("leftArm", s.lArm);
+                s.rArm = posture.value("rightArm", s.rArm);
+                s.armSwing = posture.value("armSwing", s.armSwing);
+                s.lElbow = posture.value("leftElbow", s.lElbow);
+                s.rElbow = posture.value("rightElbow", s.rElbow);
+                s.armOut = posture.value("armOut", s.armOut);
+                s.roll = posture.value("roll", s.roll);
+            }
+            HumanoidPoser::DefineStyle(name, s);
+            lib.styles.insert(name);
+        }
         for (const auto& [name, h] : headsJson.items()) {
             if (!h.is_object()) continue;
             HeadSpec s;
@@ -417,6 +470,9 @@ void Load() {
             s.head = k.value("head", s.heads.empty() ? std::string() : s.heads.front());
             s.body = k.value("body", s.bodies.empty() ? std::string() : s.bodies.front());
             s.style = k.value("style", s.style);
+            if (!lib.styles.count(s.style))
+                Debug::Log("Model library: kind " + name + " names the pose style " + s.style +
+                           ", which is not defined; it moves as the default");
             lib.kinds[name] = s;
             lib.kindOrder.push_back(name);
         }
@@ -433,12 +489,8 @@ MeshPtr MakeHead(const std::string& name, const HeadSpec& h) {
     m.Box({0.05f * k, 0.16f * k, 0.121f * k}, Vector3{0.035f, 0.03f, 0.01f} * k, dark);
     if (h.face == "beard") m.Box({0, 0.04f * k, 0.09f * k}, Vector3{0.2f, 0.08f, 0.06f} * k, h.hairColor);
     if (h.face == "moustache") m.Box({0, 0.075f * k, 0.125f * k}, Vector3{0.1f, 0.025f, 0.02f} * k, h.hairColor);
-    if (h.face == "zombie") {
-        // Sunken eyes and a torn mouth.
-        m.Box({-0.05f * k, 0.16f * k, 0.122f * k}, Vector3{0.05f, 0.045f, 0.01f} * k, Color::FromBytes(150, 20, 20));
-        m.Box({0.05f * k, 0.16f * k, 0.122f * k}, Vector3{0.05f, 0.045f, 0.01f} * k, Color::FromBytes(150, 20, 20));
-        m.Box({0.02f * k, 0.06f * k, 0.122f * k}, Vector3{0.09f, 0.03f, 0.01f} * k, Color::FromBytes(90, 10, 10));
-    }
+    if (auto marks = Lib().faces.find(h.face); marks != Lib().faces.end())
+        for (const FaceMark& mark : marks->second) m.Box(mark.at * k, mark.size * k, mark.color);
     if (h.face == "lipstick") m.Box({0, 0.07f * k, 0.121f * k}, Vector3{0.06f, 0.02f, 0.01f} * k, Color::FromBytes(200, 40, 60));
     const Color hc = h.hairColor;
     if (h.hair == "short" || h.hair == "long" || h.hair == "bun" || h.hair == "ponytail") {

@@ -101,7 +101,7 @@ public:
     static void Reload();
 };
 
-// A character of kind `kind` ("Male", "Female", "Zombie", ...) with its skeleton, every head and
+// A character of kind `kind` ("Male", "Female", ... as models/humanoids.json lists them) with its skeleton, every head and
 // body variant of that kind as switchable children (heads under HEAD_CONTAINER, bodies as direct
 // children; exactly the chosen ones switched on), the hand props of the kind (switched off) and a
 // HumanoidPoser. Empty `head` or `body` choose the kind's defaults.

@@ -23,7 +23,7 @@ public:
 };
 
 // Content's way to make a prefab a character: when the object wakes it is dressed as a character of
-// `kind` ("Male", "Female", "Zombie", "FatZombie", "SWATZombie", "ZombieMarine") with the named head
+// `kind` (one of the kinds models/humanoids.json lists, e.g. "Male", "Female") with the named head
 // and body variants switched on (empty: the kind's defaults). See DressHumanoid.
 class HumanoidModel final : public Component {
     ASH_COMPONENT(HumanoidModel)

@@ -16,7 +16,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/NoisePropagation.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanHost.h"
 #include "game/humans/HumanScript.h"
@@ -100,7 +99,7 @@ void HumanScript::PlaceHealthBar() {
     if (auto* crt = canvas->GetComponent<ash::RectTransform>(); crt && crt->rect().width > 0)
         size = {crt->rect().width, crt->rect().height};
     ash::GameObject* over = torso.Get() ? torso.Get() : gameObject();
-    ash::Vector3 p = noise::ScreenPos(over, 1.1f, *cam, size);
+    ash::Vector3 p = HumanHost::Get().ScreenPos(over, 1.1f, *cam, size);
     rt->anchoredPosition = {p.x, p.y};
 }
 

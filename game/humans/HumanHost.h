@@ -9,9 +9,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/SpriteLibrary.h"
 
 namespace ash {
+class Camera;
 class GameObject;
 class Image;
 }  // namespace ash
@@ -75,6 +78,9 @@ public:
     // Game manager operations.
     virtual void AddNoiseObjectToList(ash::GameObject* source, float loudness);
     virtual void TextPopup(int style, ash::GameObject* over, const std::string& text, const ash::Color& color);
+    // The canvas position over `obj`, as the game manager's ScreenPos places it.
+    virtual ash::Vector3 ScreenPos(const ash::GameObject* obj, float zOffset, const ash::Camera& camera,
+                                   const ash::Vector2& canvasSize);
     virtual std::string Txt(const std::string& key);
     virtual void NextLevelRoutine(ash::GameObject* door);
     virtual void DisappearToNextLevelRoutine(ash::GameObject* door);

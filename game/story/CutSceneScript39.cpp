@@ -91,9 +91,8 @@ ash::Routine CutSceneScript39::GiveUpRoutine(Obj zombie) {
     co_await ash::WaitForSeconds{1.0f};
     if (ZombieScript* z = zombie ? zombie->GetComponent<ZombieScript>() : nullptr; z && !z->isDead) {
         z->StopAllCoroutines();
-        z->targetToChase = {};
+        z->ForgetTarget();
         z->memoryOftargetToChase = 0;
-        z->isCheckPos = false;
         z->state = ZombieScript::State::idle;
         z->StopAllMovingAnims();
         z->StopAgent(true);

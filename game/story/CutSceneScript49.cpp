@@ -82,9 +82,7 @@ void CutSceneScript49::PowerFails() {
     for (const Obj& z : m.GMS->zombieList) {
         auto* zs = z ? z->GetComponent<ZombieScript>() : nullptr;
         if (!zs || !zs->stayIdle) continue;
-        zs->stayIdle = false;
-        if (!zs->waypoints.empty() && zs->waypoints[0]) zs->targetWP = zs->waypoints[0]->transform()->position();
-        zs->PatrolOrProwl();
+        zs->ResumeRoute();
     }
 }
 

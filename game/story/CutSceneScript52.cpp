@@ -53,7 +53,8 @@ ash::Routine CutSceneScript52::BodyRoutine() {
     if (ash::Animator* a = dead->GetComponent<ash::Animator>()) a->Play("Death C", 0, 0.0f);
     story::MarkJustKilled(dead.Get(), 0);
     if (auto* agent = dead->GetComponent<ash::NavMeshAgent>()) agent->SetEnabled(true);
-    co_await ash::WaitUntil{[this] { return !dead || dead->CompareTag("zombie"); }};
+    // Up again 20 s on (longer while a zombie eats him): a plain frame loop, not a waiting lambda.
+    while (dead && !dead->CompareTag("zombie")) co_await ash::NextFrame{};
     if (!dead) co_return;
     if (auto* z = dead->GetComponent<ZombieScript>()) z->haveHelmet = true;
 }

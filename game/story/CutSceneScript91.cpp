@@ -100,9 +100,7 @@ ash::Routine CutSceneScript91::SkipRoutine() {
     co_await ash::WaitForSeconds{1.0f};
     if (m_.GMS) m_.GMS->disableInput = false;
     if (auto* z = ZS ? ZS->GetComponent<ZombieScript>() : nullptr) {
-        z->stayIdle = false;
-        if (!z->waypoints.empty() && z->waypoints.front()) z->targetWP = z->waypoints.front()->transform()->position();
-        z->PatrolOrProwl();
+        z->ResumeRoute();
     }
     co_await SignRoutine();
 }

@@ -258,9 +258,7 @@ ash::Routine ElevatorScript::CheckIsPathValid() {
             anim->SetBool("isRunning", false);
             anim->SetBool("isWalking", false);
         }
-        z->isCheckPos = false;
-        z->targetToChase = nullptr;
-        z->lastKnownTargetPos = ash::Vector3::zero();
+        z->ForgetTarget();
         ZombieWorld::Get().PlayOn(z->eatAudioSource.Get(), "disappointmentSounds", -1, 1.0f);
         z->EnterIdle("elevator shut");
         z->PatrolOrProwl();

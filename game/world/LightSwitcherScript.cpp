@@ -112,9 +112,7 @@ void LightSwitcherScript::LightsOn(GameManagerScript& gm) {
     for (const auto& zr : gm.zombieList) {
         ZombieScript* z = zr ? zr->GetComponent<ZombieScript>() : nullptr;
         if (!z || !z->stayIdle || z->stayIdleWhenLightOn) continue;
-        z->stayIdle = false;
-        if (!z->waypoints.empty() && z->waypoints.front()) z->targetWP = z->waypoints.front()->transform()->position();
-        z->PatrolOrProwl();
+        z->ResumeRoute();
     }
     if (ash::GameObject* g = gm.greenTarget.Get()) g->SetActive(false);
 }

@@ -154,6 +154,10 @@ ash::Routine ZombieScript::CoinZombieRoutine(ash::Ref<ZombieScript> zombie, int 
     coin->SetActive(true);
 }
 
+void ZombieScript::WalkSound(const std::string& foot) { PlayFootstep(foot, false); }
+
+void ZombieScript::RunSound(const std::string& foot) { PlayFootstep(foot, true); }
+
 int ZombieScript::PlayFootstep(const std::string& foot, bool running) {
     const bool right = foot == "right";
     const bool booted = right ? haveRightBoot : haveLeftBoot;

@@ -11,7 +11,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/NoisePropagation.h"
 #include "game/world/DoorScript.h"
 #include "game/world/FurnitureScript.h"
 #include "game/zombies/ZombieScript.h"
@@ -116,7 +115,7 @@ void ZombieScript::CheckObstaclesFOV() {
         }
     }
     if (probeCandidates_.empty()) return;
-    ash::GameObject* nearest = noise::ClosestObject(gameObject(), probeCandidates_);
+    ash::GameObject* nearest = ZombieWorld::Get().ClosestObject(gameObject(), probeCandidates_);
     if (!nearest) return;
 
     // A locked door between a chasing or checking zombie and where it is going: attack the lock,

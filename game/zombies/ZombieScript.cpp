@@ -1,9 +1,5 @@
 #include "game/zombies/ZombieScript.h"
 
-#include <algorithm>
-#include <cmath>
-#include <tuple>
-
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
@@ -15,21 +11,15 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshModifierVolume.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Image.h"
-#include "game/core/NoisePropagation.h"
 #include "game/humans/FightRecord.h"
 #include "game/humans/HumanScript.h"
-#include "game/world/DoorScript.h"
 #include "game/zombies/ZombieCollisionResolver.h"
+#include "game/zombies/ZombieParts.h"
 #include "game/zombies/ZombieWorld.h"
 
 namespace game {
@@ -88,46 +78,29 @@ const char* ToName(ZombieScript::State s) {
 
 namespace {
 
-using ash::Vector3;
-using State = ZombieScript::State;
-
-// Navigation area mask of walkable floor.
-constexpr int kWalkableArea = 1;
-
-ZombieWorld& World() { return ZombieWorld::Get(); }
-
-bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
-// The living-human component of a collider's object or of the character it belongs to.
-HumanScript* HumanOf(ash::GameObject* g) {
-    if (!g) return nullptr;
-    if (auto* h = g->GetComponent<HumanScript>()) return h;
-    return g->GetComponentInParent<HumanScript>();
-}
-
-ash::GameObject* Ancestor(ash::GameObject* g, int levels) {
-    ash::Transform* t = g ? g->transform() : nullptr;
-    for (int i = 0; i < levels && t; ++i) t = t->parent();
-    return t ? t->gameObject() : nullptr;
-}
-
-// Where a heard source is checked: a door's resting place (it may be swinging), else the source.
-Vector3 NoiseGoal(ash::GameObject* source) {
-    if (source->CompareTag("door"))
-        if (auto* door = source->GetComponent<DoorScript>()) return door->realPos;
-    return source->transform()->position();
-}
+using namespace zombie;
 
 // A knocked-down or dead zombie lies by its torso box, on the zombies' torso layer.
 constexpr int kZombieTorsoLayer = 15;
 
-// Yaw in degrees of a flat direction, as the view cone measures it.
-float Yaw(const Vector3& dir) { return std::atan2(dir.x, dir.z) * ash::Mathf::Rad2Deg; }
+// A zombie turns while it faces its way off by more than this many degrees.
+constexpr float kFacing = 1.0f;
+// Arrival distances, metres: at a waypoint, a prowl point or a checked point, and at the spot a
+// chased target was last seen.
+constexpr float kArrived = 0.2f;
+constexpr float kLostTrail = 0.4f;
+// Within this many metres of its point a position check starts its give-up clock.
+constexpr float kCheckPosNear = 1.0f;
+// Volume factor of the disappointed groan when a chased target is lost.
+constexpr float kDisappointedVolume = 1.0f;
+// A zombie checking a point gives up when another zombie stands in the way (a ray at this height,
+// metres) or when it is this close to the point (metres).
+constexpr float kBlockRayHeight = 1.0f;
+constexpr float kBlockedNear = 0.7f;
+// A zombie facing its first waypoint closer than this (metres) keeps its authored heading.
+constexpr float kNoDirection = 1e-4f;
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Creation and first frame
 
 void ZombieScript::Awake() {
     ash::GameObject* go = gameObject();
@@ -170,7 +143,7 @@ void ZombieScript::Start() {
                 targetWP = wp->transform()->position();
                 Vector3 look = targetWP;
                 look.y = transform()->position().y;
-                if (Vector3::Distance(look, transform()->position()) > 1e-4f) transform()->LookAt(look);
+                if (Vector3::Distance(look, transform()->position()) > kNoDirection) transform()->LookAt(look);
             }
             StartCoroutine(PatrolRoutine());
         } else if (!reanimated) {
@@ -183,9 +156,6 @@ void ZombieScript::Start() {
         if (auto* mr = holder->GetComponent<ash::MeshRenderer>()) mr->mesh = viewMesh;
     StartCoroutine(FindTargetsWithDelay());
 }
-
-// ---------------------------------------------------------------------------------------------
-// State transitions
 
 void ZombieScript::SetState(State next, const char* why) {
     if (logStates && next != state)
@@ -216,9 +186,6 @@ void ZombieScript::EnterEat() { SetState(State::eat, "reached the body"); }
 void ZombieScript::SetAnim(const char* flag, bool on) {
     if (auto* a = anim.Get()) a->SetBool(flag, on);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Operations other components call
 
 void ZombieScript::StopAgent(bool isStopped) {
     agentIsStopped = isStopped;
@@ -263,61 +230,21 @@ void ZombieScript::StopCheckPosZombieOnTheWay(ash::GameObject* zombie) {
     PatrolOrProwl();
 }
 
-float ZombieScript::HungerMultiplier() const { return ash::Mathf::Lerp(0.7f, 1.0f, ash::Mathf::Clamp01(hunger)); }
+void ZombieScript::ForgetTarget() {
+    isCheckPos = false;
+    targetToChase = nullptr;
+    lastKnownTargetPos = Vector3::zero();
+}
+
+void ZombieScript::ResumeRoute() {
+    stayIdle = false;
+    if (!waypoints.empty() && waypoints.front()) targetWP = waypoints.front()->transform()->position();
+    PatrolOrProwl();
+}
+
+float ZombieScript::HungerMultiplier() const { return ash::Mathf::Lerp(kSatedShare, 1.0f, ash::Mathf::Clamp01(hunger)); }
 
 float ZombieScript::SetNMSpeed(float multiplier) const { return defaultNMSpeed * multiplier * HungerMultiplier(); }
-
-// ---------------------------------------------------------------------------------------------
-// Movement helpers
-
-Vector3 ZombieScript::GetDirectionZeroY(const Vector3& target) const {
-    Vector3 d = (target - transform()->position()).normalized();
-    d.y = 0.0f;
-    return d;
-}
-
-Vector3 ZombieScript::LastKnownTargetPosNavMesh(const Vector3& pos) const {
-    ash::NavMeshHit hit;
-    // With no mesh within 5 m there is nothing to walk to: the zero vector makes the check give up.
-    if (!ash::NavMesh::SamplePosition(pos, hit, 5.0f, kWalkableArea)) return Vector3::zero();
-    Vector3 p = hit.position;
-    p.y = 0.0f;
-    return p;
-}
-
-float ZombieScript::AngleToTarget() {
-    ash::NavMeshAgent* a = agent.Get();
-    pathDirection = a ? GetDirectionZeroY(a->steeringTarget()) : Vector3::zero();
-    if (IsZero(pathDirection) && path.corners.size() >= 2) pathDirection = GetDirectionZeroY(path.corners[1]);
-    if (IsZero(pathDirection)) return 0.0f;
-    return ash::Quaternion::Angle(transform()->rotation(), ash::Quaternion::LookRotation(pathDirection));
-}
-
-void ZombieScript::RotateToDir(const Vector3& dirTo) {
-    if (IsZero(dirTo)) return;
-    ash::NavMeshAgent* a = agent.Get();
-    float maxRadians = 2.0f * (a ? a->speed : 0.0f) * ash::Time::deltaTime;
-    ash::Quaternion to = ash::Quaternion::LookRotation(dirTo);
-    transform()->SetRotation(ash::Quaternion::RotateTowards(transform()->rotation(), to, maxRadians * ash::Mathf::Rad2Deg));
-}
-
-void ZombieScript::CheckPos() {
-    targetToChase = nullptr;
-    rotateDirection = GetDirectionZeroY(lastKnownTargetPos);
-    if (auto* a = agent.Get()) a->speed = SetNMSpeed(speed);
-    SetAnim("isLookAround", false);
-    SetAnim("isDumbWalking", false);
-    SetAnim("isRunning", false);
-    SetAnim("isWalking", true);
-    EnterRotate("going to check a point");
-}
-
-void ZombieScript::StopProwl() {
-    StopAgent(true);
-    SetAnim("isDumbWalking", false);
-    StartCoroutine(ProwlRoutine());
-    EnterIdle("stop prowl");
-}
 
 void ZombieScript::GrabHuman(ash::GameObject* human) {
     HumanScript* h = HumanOf(human);
@@ -341,11 +268,8 @@ void ZombieScript::GrabHuman(ash::GameObject* human) {
     h->StartCoroutine(h->FightingRoutine());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Per-frame update
-
 void ZombieScript::TurnAlongPath() {
-    if (AngleToTarget() > 1.0f) RotateToDir(pathDirection);
+    if (AngleToTarget() > kFacing) RotateToDir(pathDirection);
 }
 
 void ZombieScript::Update() {
@@ -364,41 +288,9 @@ void ZombieScript::Update() {
     }
 }
 
-void ZombieScript::UpdateWalkingToEat() {
-    if (isPause) return;
-    TurnAlongPath();
-    ash::GameObject* body = bodyToEat.Get();
-    if (!body || body->CompareTag("zombie")) {
-        bodyToEat = nullptr;
-        EnterIdle("the body rose or went");
-        SetAnim("isWalking", false);
-        PatrolOrProwl();
-        return;
-    }
-    HumanScript* h = HumanOf(body);
-    ash::GameObject* t = h && h->torso ? h->torso.Get() : body;
-    if (Vector3::Distance(transform()->position(), t->transform()->position()) < 0.95f) {
-        StopAgent(true);
-        SetAnim("isWalking", false);
-        ash::GameObject* head = h ? h->headObj.Get() : nullptr;
-        const bool aboutToRise = h && (!h->headObj || (head && head->activeSelf())) && h->reanimationTimer > 0.8f;
-        if (h && h->readyToEat && !h->isEaten && !aboutToRise) {
-            SetAnim("isEating", true);
-            h->isEaten = true;
-            isEatPause = true;
-            EnterEat();
-            StartCoroutine(PauseBeforeEating());
-        } else {
-            bodyToEat = nullptr;
-            EnterIdle("the body is no longer edible");
-            PatrolOrProwl();
-        }
-    }
-}
-
 void ZombieScript::UpdatePatrol() {
     TurnAlongPath();
-    if (Vector3::Distance(transform()->position(), targetWP) < 0.2f) {
+    if (Vector3::Distance(transform()->position(), targetWP) < kArrived) {
         StopAgent(true);
         SetAnim("isDumbWalking", false);
         waypointNum = waypoints.empty() ? 0 : (waypointNum + 1) % static_cast<int>(waypoints.size());
@@ -413,7 +305,7 @@ void ZombieScript::UpdateRotate() {
     float angle = IsZero(rotateDirection)
                       ? 0.0f
                       : ash::Quaternion::Angle(transform()->rotation(), ash::Quaternion::LookRotation(rotateDirection));
-    if (angle >= 1.0f) {
+    if (angle >= kFacing) {
         RotateToDir(rotateDirection);
         return;
     }
@@ -460,17 +352,17 @@ void ZombieScript::UpdateChase() {
     }
     TurnAlongPath();
     const Vector3 pos = transform()->position();
-    if (th && memoryOftargetToChase == 4 && Vector3::Distance(pos, target->transform()->position()) < 1.1f &&
+    if (th && memoryOftargetToChase == kMemoryScans - 1 && Vector3::Distance(pos, target->transform()->position()) < kGrabReach &&
         !th->escaped) {
         GrabHuman(target);
         return;
     }
-    if (Vector3::Distance(pos, lastKnownTargetPos) < 0.4f) {
+    if (Vector3::Distance(pos, lastKnownTargetPos) < kLostTrail) {
         SetAnim("isRunning", false);
         targetToChase = nullptr;
         StopAgent(true);
         StartCoroutine(LookAroundRoutine());
-        World().PlayOn(eatAudioSource.Get(), "disappointmentSounds", -1, 1.0f);
+        World().PlayOn(eatAudioSource.Get(), "disappointmentSounds", -1, kDisappointedVolume);
         EnterIdle("lost the target");
     }
 }
@@ -482,12 +374,12 @@ void ZombieScript::UpdateCheckPos() {
         return;
     }
     float d = Vector3::Distance(transform()->position(), lastKnownTargetPos);
-    if (d < 1.0f && !checkPosBreaker) {
+    if (d < kCheckPosNear && !checkPosBreaker) {
         checkPosBreaker = true;
         StartCoroutine(CheckPosBreakerRoutine());
         if (state != State::checkPos) return;
     }
-    if (d < 0.2f) {
+    if (d < kArrived) {
         StopAgent(true);
         SetAnim("isWalking", false);
         lastKnownTargetPos = Vector3::zero();
@@ -498,7 +390,7 @@ void ZombieScript::UpdateCheckPos() {
 
 void ZombieScript::UpdateProwl() {
     TurnAlongPath();
-    if (Vector3::Distance(transform()->position(), prowlPos) < 0.2f) {
+    if (Vector3::Distance(transform()->position(), prowlPos) < kArrived) {
         StopAgent(true);
         SetAnim("isDumbWalking", false);
         StartCoroutine(ProwlRoutine());
@@ -511,336 +403,8 @@ void ZombieScript::UpdateAttack() {
     if (!t) return;
     Vector3 dir = GetDirectionZeroY(t->transform()->position());
     if (IsZero(dir)) return;
-    if (ash::Quaternion::Angle(transform()->rotation(), ash::Quaternion::LookRotation(dir)) > 1.0f) RotateToDir(dir);
+    if (ash::Quaternion::Angle(transform()->rotation(), ash::Quaternion::LookRotation(dir)) > kFacing) RotateToDir(dir);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Timed routines
-
-ash::Routine ZombieScript::PatrolRoutine() {
-    co_await ash::WaitForSeconds{ash::Random::Range(2.0f, 3.5f)};
-    if (knockdown || state != State::idle || stayIdle) co_return;
-    if (auto* a = agent.Get()) a->CalculatePath(targetWP, path);
-    co_await ash::NextFrame{};
-    rotateDirection = path.corners.size() >= 2 ? GetDirectionZeroY(path.corners[1]) : GetDirectionZeroY(targetWP);
-    if (auto* a = agent.Get()) a->speed = SetNMSpeed(speed / 2.5f);
-    SetAnim("isDumbWalking", true);
-    EnterRotate("patrol: turning to the waypoint");
-}
-
-ash::Routine ZombieScript::ProwlRoutine() {
-    co_await ash::WaitUntil{[] { return World().NavMeshReady(); }};
-    prowlPos = World().RandomNavSphere(transform()->position(), 5.0f, kWalkableArea);
-    prowlPos.y = 0.0f;
-    if (IsZero(prowlPos)) {
-        co_await ash::WaitForSeconds{ash::Random::Range(1.0f, 2.0f)};
-        PatrolOrProwl();
-        co_return;
-    }
-    co_await ash::WaitForSeconds{ash::Random::Range(2.0f, 4.0f)};
-    if (knockdown || state != State::idle || stayIdle) co_return;
-    if (auto* a = agent.Get()) a->CalculatePath(prowlPos, path);
-    co_await ash::NextFrame{};
-    if (path.corners.size() >= 2) {
-        rotateDirection = GetDirectionZeroY(path.corners[1]);
-        if (auto* a = agent.Get()) a->speed = SetNMSpeed(speed / 2.5f);
-        SetAnim("isDumbWalking", true);
-        prowlTimer = 0;
-        EnterRotate("prowl: turning to the point");
-    } else {
-        PatrolOrProwl();
-    }
-}
-
-void ZombieScript::ProwlProgressCheck() {
-    if (state != State::prowl || knockdown) return;
-    if (prowlTimer == 0) prowlCheckPos_ = transform()->position();
-    ++prowlTimer;
-    if (prowlTimer > 3) {
-        prowlTimer = 0;
-        if (Vector3::Distance(transform()->position(), prowlCheckPos_) < 0.2f) StopProwl();
-    }
-}
-
-ash::Routine ZombieScript::LookAroundRoutine() {
-    EnterIdle("looking around");
-    SetAnim("isLookAround", true);
-    co_await ash::WaitForSeconds{4.7f};
-    SetAnim("isLookAround", false);
-    if (!knockdown && state == State::idle) {
-        isCheckPos = false;
-        PatrolOrProwl();
-    }
-}
-
-ash::Routine ZombieScript::ChaseRoutine() {
-    co_await ash::WaitForSeconds{0.2f};
-    if (auto* a = agent.Get()) a->CalculatePath(lastKnownTargetPos, path);
-    co_await ash::NextFrame{};
-    if (auto* a = agent.Get()) a->speed = SetNMSpeed(speed * 2.0f);
-    SetAnim("isRunning", true);
-    StopAgent(false);
-    if (auto* a = agent.Get()) {
-        if (!a->SetPath(path)) a->SetDestination(lastKnownTargetPos);
-    }
-    isPause = false;
-}
-
-ash::Routine ZombieScript::CheckPosBreakerRoutine() {
-    float timer = 0.0f;
-    while (state == State::checkPos) {
-        if (timer >= 1.0f) {
-            checkPosBreaker = false;
-            StopCheckPosZombieOnTheWay(nullptr);
-            co_return;
-        }
-        co_await ash::NextFrame{};
-        timer += ash::Time::deltaTime;
-    }
-    checkPosBreaker = false;
-}
-
-ash::Routine ZombieScript::ReleaseDoCollisionOnce() {
-    co_await ash::WaitForSeconds{0.2f};
-    doCollisionOnce = false;
-}
-
-ash::Routine ZombieScript::CheckIfEatRoutine() {
-    // Callers start this before they switch an interrupted zombie to its new state, so a state
-    // still `eat` 1.7 s later means the zombie was sated, and only then it burps.
-    if (state != State::eat || !bodyToEat) co_return;
-    if (HumanScript* h = HumanOf(bodyToEat.Get())) h->isEaten = false;
-    bodyToEat = nullptr;
-    SetAnim("isEating", false);
-    if (auto* s = eatAudioSource.Get()) s->Stop();
-    for (float t = 0.0f; t < 0.5f;) {
-        t += ash::Time::deltaTime;
-        defaultViewRadius = 2.5f + (5.0f - 2.5f) * std::min(1.0f, t * 2.0f);
-        viewRadius = defaultViewRadius * HungerMultiplier();
-        co_await ash::WaitForEndOfFrame{};
-    }
-    co_await ash::WaitForSeconds{1.2f};
-    if (state != State::eat) co_return;
-    const bool big = zombieName.find("Fat") != std::string::npos || zombieName.find("Big") != std::string::npos;
-    World().PlayOn(eatAudioSource.Get(), "zombieBurpSounds", big ? 3 : ash::Random::Range(0, 3), 0.7f);
-    isEatPause = false;
-    EnterIdle("ate its fill");
-    PatrolOrProwl();
-}
-
-ash::Routine ZombieScript::PauseBeforeEating() {
-    ash::Vector3 dir;
-    if (HumanScript* h = HumanOf(bodyToEat.Get())) {
-        ash::GameObject* t = h->torso ? h->torso.Get() : h->gameObject();
-        dir = t->transform()->position() - transform()->position();
-        dir.y = 0.0f;
-    }
-    for (float t = 0.0f; t < 0.8f;) {
-        if (dir.magnitude() > 1e-4f && Vector3::Angle(transform()->forward(), dir) > 1.0f) RotateToDir(dir);
-        t += ash::Time::deltaTime;
-        defaultViewRadius = 5.0f + (2.5f - 5.0f) * std::min(1.0f, t / 0.8f);
-        viewRadius = defaultViewRadius * HungerMultiplier();
-        co_await ash::WaitForEndOfFrame{};
-    }
-    if (state == State::eat) isEatPause = false;
-}
-
-void ZombieScript::UpdateEat() {
-    if (isEatPause) return;
-    if (ash::AudioSource* s = eatAudioSource.Get(); s && !s->isPlaying())
-        World().PlayOn(s, "zombieEatingSounds", -1, 0.2f);
-    // A full stomach takes 15 s from hunger 1.
-    hunger -= ash::Time::deltaTime / 15.0f;
-    if (hunger < 0.0f) {
-        hunger = 0.0f;
-        isEatPause = true;
-        StartCoroutine(CheckIfEatRoutine());
-    }
-}
-
-ash::Routine ZombieScript::WalkingToEatRoutine() {
-    ash::GameObject* body = bodyToEat.Get();
-    HumanScript* h = HumanOf(body);
-    ash::GameObject* t = h && h->torso ? h->torso.Get() : body;
-    if (!t) {
-        isPause = false;
-        co_return;
-    }
-    if (auto* a = agent.Get()) a->CalculatePath(t->transform()->position(), path);
-    co_await ash::NextFrame{};
-    if (auto* a = agent.Get()) {
-        a->speed = SetNMSpeed(speed);
-        StopAgent(false);
-        if (!a->SetPath(path) && bodyToEat) a->SetDestination(bodyToEat->transform()->position());
-    }
-    SetAnim("isDumbWalking", false);
-    SetAnim("isWalking", true);
-    isPause = false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Scan loop, sight and hearing
-
-ash::Routine ZombieScript::FindTargetsWithDelay() {
-    co_await ash::WaitForSeconds{ash::Random::Range(0.0f, 1.0f)};
-    co_await ash::WaitForSeconds{0.1f};
-    for (;;) {
-        if ((state == State::walkingToEat || state == State::patrol || state == State::chase ||
-             state == State::checkPos) &&
-            !knockdown && AngleToTarget() < 3.0f)
-            CheckObstaclesFOV();
-        co_await ash::WaitForSeconds{0.1f};
-        if (!knockdown && state != State::attack) {
-            CheckFOV();
-            if (state != State::attack && memoryOftargetToChase <= 4) CheckHearSounds();
-        }
-        viewRadius = defaultViewRadius * HungerMultiplier();
-        listOfHearedObjects.clear();
-        if (memoryOftargetToChase == 0) targetToChase = nullptr;
-        --memoryOftargetToChase;
-        if (state != State::eat) hunger = std::min(1.0f, hunger + 0.0006666f);
-        ProwlProgressCheck();
-        co_await ash::WaitForSeconds{0.1f};
-    }
-}
-
-void ZombieScript::CheckFOV() {
-    visibleTargets.clear();
-    std::vector<Obj> bodies;
-    ash::GameObject* eyeObj = viewMeshFilter.Get();
-    if (!eyeObj) return;
-    const Vector3 eye = eyeObj->transform()->position();
-    const Vector3 fwd = eyeObj->transform()->forward();
-    ZombieWorld& world = World();
-    const int visualMask = world.ObstacleVisualMask();
-    const bool dark = world.LightMode() == 1;
-    ash::Physics::OverlapSphereNonAlloc(eye, viewRadius, overlap_, targetMask);
-    for (ash::Collider* c : overlap_) {
-        ash::GameObject* cg = c->gameObject();
-        const bool living = cg->CompareTag("human");
-        ash::GameObject* owner = living ? Ancestor(cg, 1) : Ancestor(cg, 4);
-        HumanScript* h = owner ? owner->GetComponent<HumanScript>() : nullptr;
-        if (!h) continue;
-        Vector3 sightPoint;
-        if (owner->CompareTag("human")) {
-            // Held by another zombie, or bitten and falling: not a target any more.
-            if (h->attacked || h->isDead) continue;
-            if (dark && !h->isLightSourceOn && !canSeeInDark) continue;
-            Vector3 p = owner->transform()->position();
-            sightPoint = Vector3{p.x, 1.0f, p.z};
-        } else {
-            if (owner == bodyToEat.Get() || !h->readyToEat) continue;
-            if (state == State::walkingToEat || state == State::chase || state == State::eat ||
-                state == State::obstacleBreak || isCheckPos || hunger < 0.5f || h->isEaten)
-                continue;
-            ash::GameObject* head = h->headObj.Get();
-            ash::Image* bar = h->lifeFillImage.Get();
-            if (head && head->activeSelf() && bar && bar->fillAmount > 0.7f) continue;
-            if (Vector3::Distance(owner->transform()->position(), transform()->position()) < 1.1f) continue;
-            sightPoint = owner->transform()->position();
-        }
-        Vector3 to = sightPoint - eye;
-        float dist = to.magnitude();
-        if (dist <= 0.0f) continue;
-        Vector3 dir = to / dist;
-        float flat = std::fabs(ash::Mathf::DeltaAngle(Yaw(fwd), Yaw(dir)));
-        if (!(flat < viewAngle / 2.0f)) continue;
-        if (ash::Physics::Raycast(eye, dir, dist, visualMask)) continue;
-        if (owner->CompareTag("human"))
-            visibleTargets.emplace_back(owner);
-        else if (h->torso)
-            bodies.push_back(h->torso);
-        else
-            bodies.emplace_back(owner);
-    }
-
-    if (!visibleTargets.empty()) {
-        ash::GameObject* before = targetToChase.Get();
-        ash::GameObject* nearest = noise::ClosestObject(gameObject(), visibleTargets);
-        targetToChase = nearest;
-        lastKnownTargetPos = LastKnownTargetPosNavMesh(nearest->transform()->position());
-        memoryOftargetToChase = 5;
-        if (state == State::chase || nearest == before) {
-            if (auto* a = agent.Get()) a->SetDestination(lastKnownTargetPos);
-            return;
-        }
-        isPause = true;
-        StopAgent(true);
-        if (auto* s = eatAudioSource.Get()) s->Stop();
-        if (!HearSignShowing()) world.RandomizeSfx(0.5f, "zombieChaseSounds");
-        StartCoroutine(CheckIfEatRoutine());
-        SetAnim("isLookAround", false);
-        StopAllMovingAnims();
-        justBrokeTheDoor = false;
-        isCheckPos = true;
-        EnterChase("saw a human");
-        StartCoroutine(ChaseRoutine());
-    } else if (!bodies.empty()) {
-        ash::GameObject* torsoSeen = noise::ClosestObject(gameObject(), bodies);
-        ash::GameObject* owner = Ancestor(torsoSeen, 4);
-        HumanScript* h = HumanOf(torsoSeen);
-        bodyToEat = owner && owner->GetComponent<HumanScript>() ? owner : (h ? h->gameObject() : torsoSeen);
-        SetAnim("isLookAround", false);
-        isPause = true;
-        StopAgent(true);
-        EnterWalkingToEat();
-        StartCoroutine(WalkingToEatRoutine());
-    }
-}
-
-void ZombieScript::CheckHearSounds() {
-    if (listOfHearedObjects.empty()) return;
-    ash::GameObject* source = noise::ClosestObject(gameObject(), listOfHearedObjects);
-    if (!source) return;
-    if (isCheckPos && HearSignShowing()) return;
-    if (state != State::chase || !targetToChase) {
-        isCheckPos = true;
-        StopAgent(true);
-        StartCoroutine(HearSomethingSign());
-        lastKnownTargetPos = LastKnownTargetPosNavMesh(NoiseGoal(source));
-        StartCoroutine(CheckIfEatRoutine());
-        justBrokeTheDoor = false;
-        CheckPos();
-    } else if (source == targetToChase.Get()) {
-        if (!HearSignShowing()) StartCoroutine(HearSomethingSign());
-        if (auto* a = agent.Get()) a->SetDestination(source->transform()->position());
-    }
-}
-
-ash::Routine ZombieScript::HearSomethingSign() {
-    if (HearSignShowing()) co_return;
-    ZombieWorld& world = World();
-    world.RandomizeSfx(0.2f, "zombieHearSounds");
-    const Vector3 at = transform()->position() + Vector3{0.0f, 2.2f, 0.4f};
-    ash::GameObject* sign = nullptr;
-    if (ash::GameObject* tpl = world.HearSignTemplate())
-        sign = ash::Instantiate(*tpl, at, ash::Quaternion::identity());
-    else
-        // Without the asset the sign is an empty object: the timing that gates hearing still holds.
-        sign = ash::GameObject::Create("HearSign"), sign->transform()->SetPosition(at);
-    hearSign = sign;
-    if (ash::Camera* cam = ash::Camera::main()) {
-        sign->transform()->LookAt(cam->transform()->position());
-        Vector3 e = sign->transform()->eulerAngles();
-        sign->transform()->SetEulerAngles(Vector3{e.x, -182.0f, 0.0f});
-    }
-    ash::Ref<ash::GameObject> signRef = sign;
-    co_await ash::WaitForSeconds{0.5f};
-    ash::SpriteRenderer* sr = signRef ? signRef->GetComponentInChildren<ash::SpriteRenderer>() : nullptr;
-    ash::Ref<ash::SpriteRenderer> srRef = sr;
-    const ash::Color from = sr ? sr->color : ash::Color{};
-    float t = 0.01f;
-    while (t < 0.8f && signRef) {
-        if (auto* s = srRef.Get()) s->color = ash::Color::Lerp(from, ash::Color{0, 0, 0, 0}, std::min(1.0f, t / 0.8f));
-        co_await ash::NextFrame{};
-        t += ash::Time::deltaTime;
-    }
-    if (signRef) ash::Destroy(signRef.Get());
-    hearSign = nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Contacts
 
 void ZombieScript::OnCollisionEnter(const ash::Collision& collision) {
     ash::GameObject* other = collision.gameObject;
@@ -877,13 +441,13 @@ void ZombieScript::OnCollisionEnter(const ash::Collision& collision) {
         doCollisionOnce = true;
         StartCoroutine(ReleaseDoCollisionOnce());
         const Vector3 pos = transform()->position();
-        const Vector3 start{pos.x, 1.0f, pos.z};
+        const Vector3 start{pos.x, kBlockRayHeight, pos.z};
         const Vector3 to = lastKnownTargetPos - start;
         const float len = to.magnitude();
         ash::RaycastHit hit;
         bool zombieThere = len > 0.0f && ash::Physics::Raycast(start, (lastKnownTargetPos - pos).normalized(), hit, len,
                                                                world.ZombieMask());
-        if (zombieThere || Vector3::Distance(pos, lastKnownTargetPos) < 0.7f) {
+        if (zombieThere || Vector3::Distance(pos, lastKnownTargetPos) < kBlockedNear) {
             StopCheckPosZombieOnTheWay(other);
             return;
         }
@@ -894,145 +458,6 @@ void ZombieScript::OnCollisionEnter(const ash::Collision& collision) {
     // 4. Any bump while prowling picks a new point.
     if (state == State::prowl) StopProwl();
 }
-
-// ---------------------------------------------------------------------------------------------
-// View cone
-
-Vector3 ZombieScript::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
-    if (!angleIsGlobal) angleInDegrees += transform()->eulerAngles().y;
-    float a = angleInDegrees * 0.017453292f;
-    return Vector3{std::sin(a), 0.0f, std::cos(a)};
-}
-
-ZombieScript::ViewCastInfo ZombieScript::ViewCast(float globalAngle) {
-    Vector3 dir = DirFromAngle(globalAngle, true);
-    ash::GameObject* eyeObj = viewMeshFilter.Get();
-    Vector3 eye = eyeObj ? eyeObj->transform()->position() : transform()->position();
-    Vector3 point;
-    float dst = 0.0f;
-    bool hit;
-    if (drawing_) {
-        ++viewRays_;
-        hit = cone_.Cast(dir, viewRadius, point, dst);
-    } else {
-        ++viewRays_;
-        ash::RaycastHit h;
-        hit = ash::Physics::Raycast(eye, dir, h, viewRadius, World().ObstacleVisualMask());
-        point = h.point;
-        dst = h.distance;
-    }
-    if (hit) return ViewCastInfo(true, point, dst, globalAngle);
-    return ViewCastInfo(false, eye + dir * viewRadius, viewRadius, globalAngle);
-}
-
-ZombieScript::EdgeInfo ZombieScript::FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast) {
-    float minAngle = minViewCast.angle, maxAngle = maxViewCast.angle;
-    Vector3 minPoint = Vector3::zero(), maxPoint = Vector3::zero();
-    for (int i = 0; i < edgeResolveIterations; ++i) {
-        float angle = (minAngle + maxAngle) / 2.0f;
-        ViewCastInfo cast = ViewCast(angle);
-        bool thresholdExceeded = std::fabs(minViewCast.dst - cast.dst) > edgeDstThreshold;
-        if (cast.hit == minViewCast.hit && !thresholdExceeded) {
-            minAngle = angle;
-            minPoint = cast.point;
-        } else {
-            maxAngle = angle;
-            maxPoint = cast.point;
-        }
-    }
-    return EdgeInfo(minPoint, maxPoint);
-}
-
-bool ZombieScript::ConeUnchanged(const Vector3& eye, float yaw) {
-    // The obstacles a cone ray can meet all touch the sphere of viewRadius around the eye; the cone
-    // only changes when the eye, its settings or one of those obstacles changed.
-    const int mask = World().ObstacleVisualMask();
-    cone_.Gather(eye, viewRadius, mask, coneSignature_);
-    // A standing body settles on the floor by fractions of a micrometre every step; the cone of
-    // an eye that moved less than 0.1 mm or turned less than 0.01° looks the same.
-    constexpr float kEyeStill = 1e-4f, kYawStill = 0.01f;
-    bool same = coneKey_.valid && Vector3::Distance(coneKey_.eye, eye) < kEyeStill &&
-                std::fabs(ash::Mathf::DeltaAngle(coneKey_.yaw, yaw)) < kYawStill && coneKey_.radius == viewRadius &&
-                coneKey_.angle == viewAngle && coneKey_.resolution == meshResolution &&
-                coneKey_.threshold == edgeDstThreshold && coneKey_.iterations == edgeResolveIterations &&
-                coneKey_.mask == mask && coneKey_.obstacles == coneSignature_;
-    coneKey_.eye = eye;
-    coneKey_.yaw = yaw;
-    coneKey_.radius = viewRadius;
-    coneKey_.angle = viewAngle;
-    coneKey_.resolution = meshResolution;
-    coneKey_.threshold = edgeDstThreshold;
-    coneKey_.iterations = edgeResolveIterations;
-    coneKey_.mask = mask;
-    coneKey_.obstacles.swap(coneSignature_);
-    coneKey_.valid = true;
-    return same;
-}
-
-void ZombieScript::LateUpdate() {
-    if (!knockdown) DrawFieldOfView();
-}
-
-void ZombieScript::DrawFieldOfView() {
-    ash::GameObject* holder = viewMeshFilter.Get();
-    if (!holder) return;
-    ash::Transform* ht = holder->transform();
-    const Vector3 eye = ht->position();
-    const float yaw = ht->eulerAngles().y;
-    viewRebuilt_ = false;
-    if (ConeUnchanged(eye, yaw) && viewMesh && !viewMesh->vertices().empty()) return;
-    viewRebuilt_ = true;
-
-    const int stepCount = std::max(1, static_cast<int>(std::lround(viewAngle * meshResolution)));
-    const float stepAngle = viewAngle / static_cast<float>(stepCount);
-    conePoints_.clear();
-    // Cone rays meet only the obstacles gathered above; rays outside a drawing ask the physics world.
-    cone_.Prepare(eye);
-    drawing_ = true;
-    ViewCastInfo oldCast;
-    for (int i = 0; i <= stepCount; ++i) {
-        float angle = yaw - viewAngle / 2.0f + stepAngle * static_cast<float>(i);
-        ViewCastInfo cast = ViewCast(angle);
-        if (i > 0) {
-            bool exceeded = std::fabs(oldCast.dst - cast.dst) > edgeDstThreshold;
-            if (oldCast.hit != cast.hit || (oldCast.hit && cast.hit && exceeded)) {
-                EdgeInfo edge = FindEdge(oldCast, cast);
-                if (!IsZero(edge.pointA)) conePoints_.push_back(edge.pointA);
-                if (!IsZero(edge.pointB)) conePoints_.push_back(edge.pointB);
-            }
-        }
-        conePoints_.push_back(cast.point);
-        oldCast = cast;
-    }
-    drawing_ = false;
-
-    std::vector<Vector3> vertices(conePoints_.size() + 1);
-    std::vector<int> triangles(conePoints_.size() > 0 ? 3 * (conePoints_.size() - 1) : 0);
-    vertices[0] = Vector3::zero();
-    for (size_t k = 0; k < conePoints_.size(); ++k) {
-        vertices[k + 1] = ht->InverseTransformPoint(conePoints_[k]);
-        if (k + 1 < conePoints_.size()) {
-            triangles[k * 3] = 0;
-            triangles[k * 3 + 1] = static_cast<int>(k) + 1;
-            triangles[k * 3 + 2] = static_cast<int>(k) + 2;
-        }
-    }
-    if (!viewMesh) {
-        viewMesh = std::make_shared<ash::Mesh>();
-        viewMesh->name = "View Mesh";
-    }
-    viewMesh->Clear();
-    viewMesh->SetVertices(std::move(vertices));
-    viewMesh->SetTriangles(std::move(triangles));
-    viewMesh->RecalculateNormals();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Footsteps
-
-void ZombieScript::WalkSound(const std::string& foot) { PlayFootstep(foot, false); }
-
-void ZombieScript::RunSound(const std::string& foot) { PlayFootstep(foot, true); }
 
 void InstallZombies() {
     ash::TypeOf<ZombieScript>();

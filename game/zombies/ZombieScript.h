@@ -10,7 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Mesh.h"
-#include "game/zombies/ViewConeCaster.h"
+#include "game/zombies/ZombieViewCone.h"
 
 namespace ash {
 class Animator;
@@ -45,21 +45,7 @@ public:
         obstacleBreak = 9,
     };
 
-    struct ViewCastInfo {
-        bool hit = false;
-        ash::Vector3 point;
-        float dst = 0.0f;
-        float angle = 0.0f;  // world yaw of the ray, degrees
-        ViewCastInfo() = default;
-        ViewCastInfo(bool _hit, const ash::Vector3& _point, float _dst, float _angle)
-            : hit(_hit), point(_point), dst(_dst), angle(_angle) {}
-    };
-    struct EdgeInfo {
-        ash::Vector3 pointA;  // last point on the near side, zero when none
-        ash::Vector3 pointB;  // first point on the far side, zero when none
-        EdgeInfo() = default;
-        EdgeInfo(const ash::Vector3& _pointA, const ash::Vector3& _pointB) : pointA(_pointA), pointB(_pointB) {}
-    };
+    using ViewCastInfo = ZombieViewCone::ViewCastInfo;
 
     // Authored and run-time fields, in the order the level data lists them.
     std::string zombieName;
@@ -138,6 +124,12 @@ public:
     void StopCheckPosZombieOnTheWay(ash::GameObject* zombie);
     float HungerMultiplier() const;
     float SetNMSpeed(float multiplier) const;
+    // Orders from outside (lifts, light switches, story scenes), which use these rather than
+    // writing the run-time fields. ForgetTarget drops what the zombie was chasing or checking
+    // (the state is left to the caller); ResumeRoute lets a zombie held idle go again, from its
+    // first waypoint when it has a route.
+    void ForgetTarget();
+    void ResumeRoute();
 
     // Movement helpers.
     ash::Vector3 GetDirectionZeroY(const ash::Vector3& target) const;
@@ -214,12 +206,10 @@ public:
     // View cone.
     void DrawFieldOfView();
     ViewCastInfo ViewCast(float globalAngle);
-    EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast);
-    ash::Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
     // Rays cast for the cone since the zombie was made (diagnostics and benchmarks).
-    uint64_t viewRaysCast() const { return viewRays_; }
+    uint64_t viewRaysCast() const { return viewCone_.raysCast(); }
     // Whether the cone was rebuilt (rather than reused) in the latest frame.
-    bool viewMeshRebuilt() const { return viewRebuilt_; }
+    bool viewMeshRebuilt() const { return viewCone_.rebuilt(); }
 
     // Sound hooks of the animation events.
     void WalkSound(const std::string& foot);
@@ -258,29 +248,14 @@ private:
     void UpdateAttack();
     void UpdateObstacleBreak();
     void EndObstacleBreak();
-    bool SeesInto(const ash::Vector3& eye, const ash::Vector3& point, ash::Vector3& dir, float& dist) const;
-    bool ConeUnchanged(const ash::Vector3& eye, float yaw);
+    // The cone as the authored fields and the level set it now.
+    ZombieViewCone::Settings ConeSettings() const;
 
     ash::Vector3 prowlCheckPos_;
     // Guard against transition loops: switches made in the current frame.
     int switchFrame_ = -1;
     int switchesThisFrame_ = 0;
-    uint64_t viewRays_ = 0;
-    bool viewRebuilt_ = false;
-    bool drawing_ = false;
-    // The surroundings the cone was last built for: eye, yaw, settings and each nearby obstacle with
-    // its transform's change stamp and switch state.
-    struct ConeKey {
-        ash::Vector3 eye;
-        float yaw = 0.0f, radius = 0.0f, angle = 0.0f, resolution = 0.0f, threshold = 0.0f;
-        int iterations = 0, mask = 0;
-        std::vector<uint64_t> obstacles;
-        bool valid = false;
-    };
-    ConeKey coneKey_;
-    ViewConeCaster cone_;
-    std::vector<uint64_t> coneSignature_;
-    std::vector<ash::Vector3> conePoints_;
+    ZombieViewCone viewCone_;
     std::vector<ash::Collider*> overlap_;
     // Scratch lists of the obstacle probe.
     std::vector<ash::Collider*> probeHits_;

@@ -40,6 +40,8 @@ public:
     virtual void AddNoiseObjectToList(ash::GameObject* obj, float noisiness);
     virtual void AddGunshotNoiseToList(ash::GameObject* obj, float noisiness);
     virtual ash::Vector3 RandomNavSphere(const ash::Vector3& origin, float dist, int layermask);
+    // The entry of `list` nearest to `from` on the ground plane, as the game manager's ClosestObject.
+    ash::GameObject* ClosestObject(const ash::GameObject* from, const std::vector<Obj>& list) const;
     virtual void SetNoiseBar(ash::GameObject* player, float noisiness);
     // A zombie battered a door or a piece of furniture to pieces: the game manager replaces it by
     // rubble. Without one the object is simply removed.

@@ -49,6 +49,13 @@ GameRun Game(const std::string& args) {
     static int counter = 0;
     std::string dir = ::testing::TempDir() + "ashfallow-proof-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     std::filesystem::create_directories(dir);
+    // Every run of the game shares one cache of the synthesised sounds: filled by the first run,
+    // read by the rest (each writes it whole and renames it into place), instead of synthesised at
+    // every start.
+    const std::string cache = std::string(ASHFALLOW_PROOF_CACHE) + "/ashfallow";
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    std::filesystem::create_directory_symlink(cache, dir + "/cache", ec);
     std::string cmd = std::string(ASHFALLOW_EXE) + " --offline --headless --data-dir " + dir + " " + args + " 2>&1";
     GameRun r;
     if (FILE* p = popen(cmd.c_str(), "r")) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -11,6 +12,7 @@ namespace ashtest {
 void EngineTest::SetUp() {
     ash::Engine::Reset();
     ash::Random::InitState(1);
+    ShareCache();
 }
 
 void EngineTest::TearDown() {
@@ -40,6 +42,15 @@ const std::string& EngineTest::TempDir() {
         tempDir_ = base.string();
     }
     return tempDir_;
+}
+
+void EngineTest::ShareCache() {
+    // One folder per test program: a cache is made for the program that wrote it, so programs
+    // sharing one would only replace each other's. A cache file is written whole beside its place
+    // and renamed into it, so tests running at the same time read the old file or the new one.
+    std::error_code ec;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    ash::Application::SetCachePath(std::string(ASHFALLOW_TEST_CACHE) + "/" + (program.empty() ? "tests" : program));
 }
 
 }  // namespace ashtest

@@ -25,6 +25,11 @@ protected:
 
     // A temporary folder removed after the test.
     const std::string& TempDir();
+    // Points the cache at the one folder every test of this build shares, so that the synthesised
+    // sounds are made once for the suite, not once per test (each test is a process of its own).
+    // Called by SetUp and again by fixtures after Application::InitPaths; the tests of the cache
+    // itself use folders of their own.
+    static void ShareCache();
 
     ash::LogCapture log;
 

@@ -28,6 +28,7 @@ protected:
         EngineTest::SetUp();
         if (!rendertest::Display()) GTEST_SKIP() << "no display with OpenGL 3.3 (run the tests under xvfb-run)";
         ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+        ShareCache();
         ash::Random::InitState(1);
         ash::PlayerPrefs::DeleteAll();
         // Pictures of other subjects show a level as a restart does: its story told, its help read.

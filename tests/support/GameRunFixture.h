@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+        ShareCache();
         ash::Random::InitState(1);
         ash::PlayerPrefs::DeleteAll();
         // Tests of other subjects play a level as a restart does: its story told, its help read.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/HumanoidPoser.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -220,6 +221,35 @@ TEST_F(PoseTest, TheEyeStaysLevelAndAStateSourceDrivesThePose) {
     Frames(1);
     HumanoidPoser::SetStateSource(nullptr);
     EXPECT_LT(Y(z, HumanoidBones::kHead), standing - 1.0f);
+}
+
+// The stride and posture come from the content's styles: the shipped zombies stoop with their arms
+// held forward; a style nobody defined stands as the default; a style defined later takes effect.
+TEST_F(PoseTest, ContentStylesShapeTheStanceAndAnUnknownStyleStandsAsTheDefault) {
+    GameObject* z = BuildHumanoid("Zombie", "Zombie");
+    auto* poser = z->GetComponent<HumanoidPoser>();
+    ASSERT_FALSE(HumanoidPoser::StyleOf(poser->style).postureFamilies.empty()) << poser->style;
+    auto stance = [&] {
+        poser->Pose({"Idle", "", 0.0f, ""});
+        const float lean = Quaternion::Angle(Quaternion::identity(),
+                                             z->transform()->Find(HumanoidBones::kSpine)->localRotation());
+        const float arm = Quaternion::Angle(Quaternion::identity(),
+                                            z->transform()->Find(HumanoidBones::kLeftUpperArm)->localRotation());
+        return std::pair{lean, arm};
+    };
+    const auto [stoop, reach] = stance();
+    EXPECT_GT(stoop, 20.0f);
+    EXPECT_GT(reach, 60.0f);
+    poser->style = "no such style";
+    const auto [upright, hanging] = stance();
+    EXPECT_LT(upright, 5.0f);
+    EXPECT_LT(hanging, 20.0f);
+    PoseStyle bow;
+    bow.postureFamilies = {"idle"};
+    bow.spineLean = 40;
+    HumanoidPoser::DefineStyle("bowing", bow);
+    poser->style = "bowing";
+    EXPECT_NEAR(stance().first, 40.0f, 0.5f);
 }
 
 }  // namespace

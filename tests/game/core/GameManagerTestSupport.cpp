@@ -15,6 +15,7 @@ void RecordingMenuHandler::Reflect(ash::TypeInfo& t) { (void)t; }
 void GameManagerTest::SetUp() {
     EngineTest::SetUp();
     ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+    ShareCache();
     ash::PlayerPrefs::DeleteAll();
     ash::Camera::SetTargetSize(1080, 1920);
     game::RegisterCoreComponents();

@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+        ShareCache();
         ash::PlayerPrefs::DeleteAll();
         game::RegisterGame();
     }

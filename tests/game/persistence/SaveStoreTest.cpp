@@ -288,6 +288,7 @@ TEST_F(SaveStoreTest, DeleteSaveRemovesTheFile) {
 
 TEST_F(SaveStoreTest, DefaultStoreUsesSaveXmlInThePersistentDataFolder) {
     ASSERT_TRUE(ash::Application::InitPaths(TempDir()));
+    ShareCache();
     SaveStore store;
     EXPECT_EQ(store.FilePath(), ash::Application::persistentDataPath() + "/save.xml");
     ASSERT_TRUE(store.SaveGameWithSaveClass(FullRecord()));

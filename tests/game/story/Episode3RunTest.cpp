@@ -1,7 +1,6 @@
 // Episode 3 played through from a save at its first level: each level is won by the game's own
 // level end (the win) and left by the win menu's button, as a player does, until level 71's scene
-// opens. Levels of the episode that have no file yet are stepped over (their not-built scene is
-// passed by loading the next one), so the walk covers whatever of the episode exists.
+// opens. Every level of the episode is built: none of them may be the missing-level scene.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,11 +26,10 @@ int SceneIndex() { return ash::SceneManager::GetActiveScene().buildIndex; }
 class Episode3Run : public ashtest::GameRunTest {};
 
 TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
-    int first = 41;
-    while (first <= 70 && !std::filesystem::exists(game::LevelPath(first))) ++first;
-    ASSERT_LE(first, 70) << "no level of episode 3 exists";
-    // The save: made on the first level there is from 41 on, as the level start makes it.
-    ASSERT_TRUE(game::StartRun(first, ""));
+    for (int level = 41; level <= 70; ++level)
+        EXPECT_TRUE(std::filesystem::exists(game::LevelPath(level))) << "level " << level << " is not built";
+    // The save: made at level 41, as its level start makes it.
+    ASSERT_TRUE(game::StartRun(41, ""));
     auto* gm = game::GameManagerScript::instance();
     ASSERT_TRUE(gm);
     gm->level = 41;
@@ -40,15 +38,10 @@ TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
 
     ASSERT_TRUE(game::StartRun(-1, ""));
     Frames(3);
-    std::string walked, missing;
+    std::string walked;
     for (int guard = 0; guard < 200 && SceneIndex() <= 70; ++guard) {
         const int level = SceneIndex();
-        if (GameObject::Find("MissingLevelCanvas")) {
-            missing += " " + std::to_string(level);
-            ash::SceneManager::LoadScene(level + 1);
-            Frames(2);
-            continue;
-        }
+        ASSERT_FALSE(GameObject::Find("MissingLevelCanvas")) << "level " << level << " opened as a missing level";
         gm = game::GameManagerScript::instance();
         ASSERT_TRUE(gm && gm->AH && gm->AH->winMenuObj) << "level " << level;
         walked += " " + std::to_string(level);
@@ -70,8 +63,7 @@ TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
         ASSERT_TRUE(Until(6.0f, [&] { return SceneIndex() == level + 1; })) << "level " << level << " led nowhere";
         Frames(2);
     }
-    ash::Debug::Log("episode 3 walked:" + walked + (missing.empty() ? "" : "; not built yet:" + missing));
-    RecordProperty("notBuilt", missing.empty() ? "none" : missing);
+    ash::Debug::Log("episode 3 walked:" + walked);
     EXPECT_EQ(SceneIndex(), 71);
     ASSERT_TRUE(game::GameManagerScript::instance());
     EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 71);

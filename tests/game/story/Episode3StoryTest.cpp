@@ -23,6 +23,7 @@
 #include "game/world/ElevatorScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/StoryKeys.h"
 
 namespace {
 
@@ -42,20 +43,8 @@ protected:
         gm = game::GameManagerScript::instance();
         ASSERT_TRUE(gm && gm->AH);
     }
-    // The dropped key, a child of "Enviroment".
-    static GameObject* Key() {
-        GameObject* env = GameObject::Find("Enviroment");
-        if (!env) return nullptr;
-        for (ash::Transform* t : env->transform()->children())
-            if (t->gameObject()->name == "Key") return t->gameObject();
-        return nullptr;
-    }
-    // The hint: a copy of the key template at the scene's root.
-    static GameObject* Hint() {
-        for (GameObject* g : ash::SceneManager::GetActiveScene().GetRootGameObjects())
-            if ((g->name == "Key" || g->name == "Key(Clone)") && g->activeInHierarchy()) return g;
-        return nullptr;
-    }
+    static GameObject* Key() { return ashtest::DroppedKey(); }
+    static GameObject* Hint() { return ashtest::KeyMark(); }
     static void HeadShot(GameObject* zombie) {
         auto* z = zombie->GetComponent<game::ZombieScript>();
         ASSERT_TRUE(z);
@@ -117,14 +106,7 @@ TEST_F(Episode3Story, Level58HintFollowsTheCarrierAndTheKeyDropsTwoSecondsAfterI
     ASSERT_TRUE(Until(4.0f, [] { return Hint() == nullptr; })) << "the hint never went";
     EXPECT_FALSE(Key());
 
-    HeadShot(carrier);
-    auto* z = carrier->GetComponent<game::ZombieScript>();
-    ASSERT_TRUE(Until(2.0f, [&] { return z->isDead; }));
-    const double died = ash::Time::time;
-    ASSERT_TRUE(Until(3.0f, [] { return Key() != nullptr; })) << "no key from the dead carrier";
-    EXPECT_NEAR(ash::Time::time - died, 2.0, 0.1);
-    EXPECT_FLOAT_EQ(Key()->transform()->position().y, 0.5f);
-    EXPECT_LT(Flat(Key()->transform()->position(), z->torso->transform()->position()), 1.05f);
+    ashtest::ExpectCarrierDropsKeyTwoSecondsAfterDying(carrier, [this] { Frames(1); });
 }
 
 // Level 66: the cabin arrives shut under its lid; 4 s later the lid goes and the doors open, and

@@ -14,6 +14,7 @@
 #include "game/story/CutSceneScript45.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/StoryKeys.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ using ash::GameObject;
 
 class Level45Story : public ashtest::GameRunTest {
 protected:
-    static GameObject* Key() {
-        GameObject* env = GameObject::Find("Enviroment");
-        if (!env) return nullptr;
-        for (ash::Transform* t : env->transform()->children())
-            if (t->gameObject()->name == "Key") return t->gameObject();
-        return nullptr;
-    }
+    static GameObject* Key() { return ashtest::DroppedKey(); }
 };
 
 TEST_F(Level45Story, TheOfficerFallsAndHisKeyDropsAtHisHand) {

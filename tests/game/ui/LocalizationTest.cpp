@@ -144,6 +144,8 @@ TEST_P(Translations, TableReadsAndHoldsTheSameKeysAsEnglish) {
     for (const auto& [k, v] : *table) here.insert(k);
     for (const auto& [k, v] : TableOf("English")) english.insert(k);
     EXPECT_EQ(here, english);
+    // Two floors' files giving one key would show one floor the other's text.
+    EXPECT_FALSE(log.Contains("again")) << log.lines().front();
 }
 
 TEST_P(Translations, EveryListedKeyHasTextAndFormattedOnesHaveOnePlaceholder) {

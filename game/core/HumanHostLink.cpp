@@ -1,3 +1,6 @@
+// HumanHost answered by the level's game manager, assets holder and sound manager (and by the
+// stand-in's own state without them). The interface is the people's; answering it is the game
+// manager's side, so humans/ never includes core/.
 #include "game/humans/HumanHost.h"
 
 #include "engine/anim/AnimationLibrary.h"
@@ -13,6 +16,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
+#include "game/core/NoisePropagation.h"
 #include "game/humans/Pickups.h"
 #include "game/zombies/ZombieWorld.h"
 #include "game/humans/PlayerScript.h"
@@ -253,6 +257,11 @@ const HumanAssets& HumanHost::Assets() {
         if (auto* bar = ash::GameObject::Find("Canvas/NoiseBar"))
             if (ash::Transform* plus = bar->transform()->Find("PlusImage")) assets.plusImage = plus->gameObject();
     return assets;
+}
+
+ash::Vector3 HumanHost::ScreenPos(const ash::GameObject* obj, float zOffset, const ash::Camera& camera,
+                                  const ash::Vector2& canvasSize) {
+    return noise::ScreenPos(obj, zOffset, camera, canvasSize);
 }
 
 std::string HumanHost::Txt(const std::string& key) { return game::Txt(key); }

@@ -1,3 +1,6 @@
+// ZombieWorld answered by the level's game manager, sound manager and assets holder (and by the
+// stand-in's own state without them). The interface is the zombies'; answering it is the game
+// manager's side, so zombies/ never includes core/.
 #include "game/zombies/ZombieWorld.h"
 
 #include "engine/audio/AudioSource.h"
@@ -87,6 +90,10 @@ void ZombieWorld::AddGunshotNoiseToList(ash::GameObject* obj, float noisiness) {
     if (!obj) return;
     if (obj == Player() && !NoiseBarOff()) SetNoiseBar(obj, noisiness);
     noise::AddGunshotNoiseToList(ZombieList(), obj, noisiness);
+}
+
+ash::GameObject* ZombieWorld::ClosestObject(const ash::GameObject* from, const std::vector<Obj>& list) const {
+    return noise::ClosestObject(from, list);
 }
 
 ash::Vector3 ZombieWorld::RandomNavSphere(const ash::Vector3& origin, float dist, int layermask) {

@@ -1,3 +1,5 @@
+// WorldHooks answered by the level's game manager, sound manager and assets holder. The interface
+// is the world objects'; answering it is the game manager's side.
 #include "game/world/WorldHooks.h"
 
 #include <algorithm>
