@@ -18,6 +18,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/InputRecorder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/SpriteLibrary.h"
 #include "engine/web/CurlOptions.h"
 #include "engine/web/WebRequest.h"
 #include "game/core/GameSetup.h"
@@ -73,7 +74,10 @@ int RunGame(const Options& options) {
     ash::InstallWeb();
     game::RegisterGame();
     int status = 0;
-    if (!game::StartRun(options.level, options.levelFile)) {
+    const bool started = game::StartRun(options.level, options.levelFile);
+    // The pictures the first level painted are there for the next start.
+    ash::SpriteLibrary::SaveCache();
+    if (!started) {
         std::fprintf(stderr, "ashfallow: the level could not be loaded (see %s/ashfallow.log)\n",
                      ash::Application::statePath().c_str());
         status = 1;
@@ -121,6 +125,8 @@ int RunGame(const Options& options) {
         if (status == 0) status = 1;
     }
     ash::PlayerPrefs::Close();
+    // And those painted later in the run (menus opened, achievements shown).
+    ash::SpriteLibrary::SaveCache();
     ash::Debug::Log("ashfallow stopping");
     ash::Engine::Reset();
     ash::Debug::CloseFile();

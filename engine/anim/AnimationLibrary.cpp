@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/core/JsonNumber.h"
 #include <algorithm>
@@ -88,7 +89,7 @@ private:
         }
         std::map<std::string, AnimationClipPtr> read;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            auto clip = AnimationLibrary::ParseClip(it.key(), it.value(), err);
+            auto clip = AnimationLibrary::ParseClip(it.key(), ViewOf(it.value()), err);
             if (!clip) {
                 Debug::Log("animation clips " + path + " refused: " + err);
                 return;
@@ -261,7 +262,7 @@ std::shared_ptr<const RuntimeAnimatorController> ParseController(const json& j, 
     if (j.contains("clips")) {
         if (!j["clips"].is_object()) return (err = "clips must map names to clips", nullptr);
         for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
-            auto clip = AnimationLibrary::ParseClip(it.key(), it.value(), err);
+            auto clip = AnimationLibrary::ParseClip(it.key(), ViewOf(it.value()), err);
             if (!clip) return nullptr;
             local.emplace(it.key(), std::move(clip));
         }
@@ -314,7 +315,8 @@ bool SafeName(std::string_view name) {
 
 }  // namespace
 
-AnimationClipPtr AnimationLibrary::ParseClip(const std::string& clipName, const json& j, std::string& err) {
+AnimationClipPtr AnimationLibrary::ParseClip(const std::string& clipName, JsonView jv, std::string& err) {
+    const json& j = Lib(jv);
     std::string what = "clip " + Quote(clipName);
     if (!j.is_object()) return (err = what + " must be an object", nullptr);
     if (!KnownKeys(j, {"length", "loop", "pose", "events"}, what, err)) return nullptr;
@@ -352,8 +354,9 @@ AnimationClipPtr AnimationLibrary::ParseClip(const std::string& clipName, const 
     return clip;
 }
 
-std::shared_ptr<const RuntimeAnimatorController> AnimationLibrary::Parse(const json& j, const std::string& label,
+std::shared_ptr<const RuntimeAnimatorController> AnimationLibrary::Parse(JsonView jv, const std::string& label,
                                                                          std::string& error) {
+    const json& j = Lib(jv);
     std::string err;
     auto c = j.is_object() && j.contains("base") ? ParseOverride(j, err) : ParseController(j, err);
     if (!c) error = label + ": " + err;
@@ -366,7 +369,7 @@ std::shared_ptr<const RuntimeAnimatorController> AnimationLibrary::LoadFile(cons
     std::string err;
     std::shared_ptr<const RuntimeAnimatorController> c;
     if (!ReadFile(path, j, err)) error = path + ": " + err;
-    else c = Parse(j, path, error);
+    else c = Parse(ViewOf(j), path, error);
     if (!c) Debug::Log("animator controller refused: " + error);
     return c;
 }
@@ -394,7 +397,8 @@ std::shared_ptr<const RuntimeAnimatorController> AnimationLibrary::Controller(st
 
 AnimationClipPtr AnimationLibrary::Clip(std::string_view name) { return ClipLibrary::Get().Find(name); }
 
-bool FieldTraits<AnimationClipPtr>::Read(const json& j, AnimationClipPtr& v, const FieldContext&, std::string& err) {
+bool FieldTraits<AnimationClipPtr>::Read(JsonView jv, AnimationClipPtr& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -405,10 +409,11 @@ bool FieldTraits<AnimationClipPtr>::Read(const json& j, AnimationClipPtr& v, con
     return true;
 }
 
-json FieldTraits<AnimationClipPtr>::Write(const AnimationClipPtr& v) { return v ? json(v->name) : json(nullptr); }
+Json FieldTraits<AnimationClipPtr>::Write(const AnimationClipPtr& v) { return ToJson(v ? json(v->name) : json(nullptr)); }
 
 bool FieldTraits<std::shared_ptr<const RuntimeAnimatorController>>::Read(
-    const json& j, std::shared_ptr<const RuntimeAnimatorController>& v, const FieldContext&, std::string& err) {
+    JsonView jv, std::shared_ptr<const RuntimeAnimatorController>& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -419,9 +424,9 @@ bool FieldTraits<std::shared_ptr<const RuntimeAnimatorController>>::Read(
     return true;
 }
 
-json FieldTraits<std::shared_ptr<const RuntimeAnimatorController>>::Write(
+Json FieldTraits<std::shared_ptr<const RuntimeAnimatorController>>::Write(
     const std::shared_ptr<const RuntimeAnimatorController>& v) {
-    return v ? json(v->name) : json(nullptr);
+    return ToJson(v ? json(v->name) : json(nullptr));
 }
 
 }  // namespace ash

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -26,10 +25,10 @@ public:
     // reason, which starts with the file's path, and the same line is logged.
     static std::shared_ptr<const RuntimeAnimatorController> LoadFile(const std::string& path, std::string& error);
     // Builds a controller from JSON; `label` names the source in errors.
-    static std::shared_ptr<const RuntimeAnimatorController> Parse(const nlohmann::json& j, const std::string& label,
+    static std::shared_ptr<const RuntimeAnimatorController> Parse(JsonView j, const std::string& label,
                                                                   std::string& error);
     // Reads a clip from JSON ({"length": s, "loop": b, "pose": "walk", "events": [...]}).
-    static AnimationClipPtr ParseClip(const std::string& clipName, const nlohmann::json& j, std::string& error);
+    static AnimationClipPtr ParseClip(const std::string& clipName, JsonView j, std::string& error);
 };
 
 // Content fields holding a clip ("maleFightAnimClip": ["m_fight_idle", ...]) or a controller
@@ -37,16 +36,16 @@ public:
 template <>
 struct FieldTraits<AnimationClipPtr> {
     static constexpr const char* name = "AnimationClip";
-    static bool Read(const nlohmann::json& j, AnimationClipPtr& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const AnimationClipPtr& v);
+    static bool Read(JsonView j, AnimationClipPtr& v, const FieldContext&, std::string& err);
+    static Json Write(const AnimationClipPtr& v);
 };
 
 template <>
 struct FieldTraits<std::shared_ptr<const RuntimeAnimatorController>> {
     static constexpr const char* name = "AnimatorController";
-    static bool Read(const nlohmann::json& j, std::shared_ptr<const RuntimeAnimatorController>& v,
+    static bool Read(JsonView j, std::shared_ptr<const RuntimeAnimatorController>& v,
                      const FieldContext&, std::string& err);
-    static nlohmann::json Write(const std::shared_ptr<const RuntimeAnimatorController>& v);
+    static Json Write(const std::shared_ptr<const RuntimeAnimatorController>& v);
 };
 
 }  // namespace ash

@@ -4,7 +4,6 @@
 // "musicSounds" (its first clip); a list field may name a whole bank ("doorSounds") or list
 // references.
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -15,15 +14,15 @@ namespace ash {
 template <>
 struct FieldTraits<AudioClipPtr> {
     static constexpr const char* name = "AudioClip";
-    static bool Read(const nlohmann::json& j, AudioClipPtr& v, const FieldContext& ctx, std::string& err);
-    static nlohmann::json Write(const AudioClipPtr& v);
+    static bool Read(JsonView j, AudioClipPtr& v, const FieldContext& ctx, std::string& err);
+    static Json Write(const AudioClipPtr& v);
 };
 
 template <>
 struct FieldTraits<std::vector<AudioClipPtr>> {
     static constexpr const char* name = "AudioClips";
-    static bool Read(const nlohmann::json& j, std::vector<AudioClipPtr>& v, const FieldContext& ctx, std::string& err);
-    static nlohmann::json Write(const std::vector<AudioClipPtr>& v);
+    static bool Read(JsonView j, std::vector<AudioClipPtr>& v, const FieldContext& ctx, std::string& err);
+    static Json Write(const std::vector<AudioClipPtr>& v);
 };
 
 }  // namespace ash

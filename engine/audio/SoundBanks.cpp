@@ -1,11 +1,11 @@
 #include "engine/audio/SoundBanks.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/core/JsonNumber.h"
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "engine/audio/AudioFields.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Application.h"
+#include "engine/core/CacheFile.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 
@@ -25,26 +26,9 @@ namespace ash {
 
 namespace {
 
-uint64_t Fnv1a(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
+using cachefile::Fnv1a;
 
 constexpr const char* kCacheMagic = "ashfallow sound cache 1\n";
-
-// Which build of the program runs: its file's size and time, so that a rebuilt synthesiser never
-// reads the clips of an older one. 0 when the program's file cannot be looked at.
-uint64_t ProgramStamp() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return 0;
-    const uintmax_t size = std::filesystem::file_size(exe, ec);
-    if (ec) return 0;
-    const auto time = std::filesystem::last_write_time(exe, ec);
-    if (ec) return 0;
-    return Fnv1a(std::to_string(size) + "/" + std::to_string(time.time_since_epoch().count()));
-}
 
 // Stands in for a recipe that failed, so the bank keeps its length.
 AudioClipPtr SilentClip(const std::string& name) {
@@ -91,7 +75,7 @@ bool SoundBanks::LoadFolder(const std::string& folder, const std::string& cacheD
     std::sort(files.begin(), files.end());
     std::vector<Job> jobs;
     // The cache key: every recipe file's name and text, and the program that synthesises them.
-    uint64_t key = Fnv1a(kCacheMagic) ^ ProgramStamp();
+    uint64_t key = Fnv1a(kCacheMagic) ^ cachefile::ProgramStamp();
     for (const auto& f : files) {
         std::ifstream in(f, std::ios::binary);
         std::stringstream ss;
@@ -125,72 +109,13 @@ std::string SoundBanks::CacheFile(const std::string& folder, const std::string& 
     return cacheDir + "/" + (name.empty() ? std::string("sounds") : name) + ".bank";
 }
 
-// The cache file: magic, key, clip count, then per clip its slot, bank, name, label, failure,
-// rate and samples (32-bit floats as synthesised), and last a checksum of everything before it.
-// Integers are little-endian as this machine writes them; the file never leaves the machine.
-namespace {
-
-void PutU64(std::string& out, uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
-void PutString(std::string& out, const std::string& s) {
-    PutU64(out, s.size());
-    out += s;
-}
-
-// A fast 64-bit checksum, eight bytes at a time (a damaged or cut file is what it must catch).
-uint64_t Checksum(const char* data, size_t n) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 0x100000001B3ull;
-    return h;
-}
-
-struct Reader {
-    const char* p;
-    const char* end;
-    bool ok = true;
-    uint64_t U64() {
-        uint64_t v = 0;
-        if (end - p < 8) return ok = false, 0;
-        std::memcpy(&v, p, 8);
-        p += 8;
-        return v;
-    }
-    std::string String() {
-        uint64_t n = U64();
-        if (!ok || n > static_cast<uint64_t>(end - p)) return ok = false, std::string();
-        std::string s(p, n);
-        p += n;
-        return s;
-    }
-};
-
-}  // namespace
-
+// The cache file's payload: key, clip count, then per clip its slot, bank, name, label, failure,
+// rate and samples (32-bit floats as synthesised).
 bool SoundBanks::ReadCache(const std::string& path, uint64_t key, std::vector<Job>& jobs, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;  // no cache yet: nothing to say
-    // Read in one piece: the file is some 18 MB, and a character at a time costs a tenth of a second.
-    std::string data;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        in.read(data.data(), size);
-        data.resize(static_cast<size_t>(in.gcount()));
-    }
-    const size_t magic = std::string_view(kCacheMagic).size();
-    if (data.size() < magic + 24 || data.compare(0, magic, kCacheMagic) != 0) return why = "is not a sound cache", false;
-    uint64_t sum = 0;
-    std::memcpy(&sum, data.data() + data.size() - 8, 8);
-    if (sum != Checksum(data.data(), data.size() - 8)) return why = "is damaged", false;
-    Reader r{data.data() + magic, data.data() + data.size() - 8};
+    cachefile::FileBytes file;
+    std::string_view payload;
+    if (!cachefile::Read(path, kCacheMagic, "sound", file, payload, why)) return false;
+    cachefile::Reader r(payload);
     if (r.U64() != key) return why = "was made from other recipes or by another build", false;
     if (r.U64() != jobs.size()) return why = "holds another number of clips", false;
     std::vector<AudioClipPtr> clips(jobs.size());
@@ -205,14 +130,13 @@ bool SoundBanks::ReadCache(const std::string& path, uint64_t key, std::vector<Jo
         c->frequency = static_cast<int>(r.U64());
         const uint64_t n = r.U64();
         if (!r.ok || slot != jobs[i].slot || bank != jobs[i].bank || c->name != jobs[i].name ||
-            n > static_cast<uint64_t>(r.end - r.p) / sizeof(float))
+            n > r.left() / sizeof(float))
             return why = "does not match the recipes", false;
         c->samples.resize(n);
-        std::memcpy(c->samples.data(), r.p, n * sizeof(float));
-        r.p += n * sizeof(float);
+        std::memcpy(c->samples.data(), r.Bytes(n * sizeof(float)), n * sizeof(float));
         clips[i] = std::move(c);
     }
-    if (!r.ok || r.p != r.end) return why = "is damaged", false;
+    if (!r.ok || r.left() != 0) return why = "is damaged", false;
     for (size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].result = std::move(clips[i]);
         jobs[i].failure = std::move(failures[i]);
@@ -223,7 +147,9 @@ bool SoundBanks::ReadCache(const std::string& path, uint64_t key, std::vector<Jo
 }
 
 bool SoundBanks::WriteCache(const std::string& path, uint64_t key, const std::vector<Job>& jobs, std::string& why) {
-    std::string out = kCacheMagic;
+    using cachefile::PutString;
+    using cachefile::PutU64;
+    std::string out;
     PutU64(out, key);
     PutU64(out, jobs.size());
     for (const Job& j : jobs) {
@@ -236,30 +162,7 @@ bool SoundBanks::WriteCache(const std::string& path, uint64_t key, const std::ve
         PutU64(out, j.result->samples.size());
         out.append(reinterpret_cast<const char*>(j.result->samples.data()), j.result->samples.size() * sizeof(float));
     }
-    PutU64(out, Checksum(out.data(), out.size()));
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (ec) return why = ec.message(), false;
-    // Written beside and renamed over, so a start that stops half-way leaves no half file; the
-    // name is the process's own, so two programs filling one cache never write the same file.
-    const std::string tmp = path + ".part" + std::to_string(getpid()) + "-" +
-                            std::to_string(Fnv1a(path) ^ reinterpret_cast<uintptr_t>(&out));
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(out.data(), static_cast<std::streamsize>(out.size()));
-        f.close();
-        if (!f) {
-            std::filesystem::remove(tmp, ec);
-            return why = "the disk refused it", false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        why = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return cachefile::Write(path, kCacheMagic, out, why);
 }
 
 bool SoundBanks::LoadFile(const std::string& path, std::string& error) {
@@ -412,7 +315,8 @@ AudioClipPtr SoundBanks::Find(std::string_view ref) const {
     return Clip(ref.substr(0, slash), index);
 }
 
-bool FieldTraits<AudioClipPtr>::Read(const nlohmann::json& j, AudioClipPtr& v, const FieldContext&, std::string& err) {
+bool FieldTraits<AudioClipPtr>::Read(JsonView jv, AudioClipPtr& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -424,12 +328,13 @@ bool FieldTraits<AudioClipPtr>::Read(const nlohmann::json& j, AudioClipPtr& v, c
     return true;
 }
 
-nlohmann::json FieldTraits<AudioClipPtr>::Write(const AudioClipPtr& v) {
-    return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+Json FieldTraits<AudioClipPtr>::Write(const AudioClipPtr& v) {
+    return ToJson(v ? nlohmann::json(v->name) : nlohmann::json(nullptr));
 }
 
-bool FieldTraits<std::vector<AudioClipPtr>>::Read(const nlohmann::json& j, std::vector<AudioClipPtr>& v,
+bool FieldTraits<std::vector<AudioClipPtr>>::Read(JsonView jv, std::vector<AudioClipPtr>& v,
                                                   const FieldContext& ctx, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_string()) {
         const auto& banks = SoundBanks::Default();
         if (!banks.Has(j.get<std::string>())) return (err = "no sound bank " + j.get<std::string>(), false);
@@ -439,15 +344,15 @@ bool FieldTraits<std::vector<AudioClipPtr>>::Read(const nlohmann::json& j, std::
     if (!j.is_array()) return (err = "expected a bank name or a list of clip references", false);
     std::vector<AudioClipPtr> out(j.size());
     for (size_t i = 0; i < j.size(); ++i)
-        if (!FieldTraits<AudioClipPtr>::Read(j[i], out[i], ctx, err)) return (err = "item " + std::to_string(i) + ": " + err, false);
+        if (!FieldTraits<AudioClipPtr>::Read(ViewOf(j[i]), out[i], ctx, err)) return (err = "item " + std::to_string(i) + ": " + err, false);
     v = std::move(out);
     return true;
 }
 
-nlohmann::json FieldTraits<std::vector<AudioClipPtr>>::Write(const std::vector<AudioClipPtr>& v) {
+Json FieldTraits<std::vector<AudioClipPtr>>::Write(const std::vector<AudioClipPtr>& v) {
     nlohmann::json a = nlohmann::json::array();
-    for (const auto& c : v) a.push_back(FieldTraits<AudioClipPtr>::Write(c));
-    return a;
+    for (const auto& c : v) a.push_back(Lib(FieldTraits<AudioClipPtr>::Write(c)));
+    return ToJson(a);
 }
 
 }  // namespace ash

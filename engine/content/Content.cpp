@@ -1,4 +1,5 @@
 #include "engine/content/Content.h"
+#include "engine/content/ContentJson.h"
 
 
 #include "engine/core/Check.h"
@@ -64,54 +65,50 @@ GameObject* Content::Template(std::string_view name, ContentError& err) {
         templates_.erase(it);
     }
     ContentError findErr;
-    const nlohmann::json* base = prefabs_->Find(name, findErr);
-    if (!base) {
+    JsonView base = prefabs_->Find(name, findErr);
+    if (!base.exists()) {
         err = findErr;
         return nullptr;
     }
-    nlohmann::json tree;
-    if (!prefabs_->Expand(*base, prefabs_->PathOf(name), "", tree, err)) return nullptr;
-    tree["$scope"] = true;
+    Json tree;
+    if (!prefabs_->Expand(base, prefabs_->PathOf(name), "", tree, err)) return nullptr;
+    Lib(tree)["$scope"] = true;
     std::vector<GameObject*> made;
-    if (!Build({&tree}, nullptr, true, std::string(name), made, err)) return nullptr;
+    if (!Build({tree}, nullptr, true, std::string(name), made, err)) return nullptr;
     return made.front();
 }
 
-GameObject* Content::Instantiate(const nlohmann::json& node, const std::string& file, Transform* parent,
+GameObject* Content::Instantiate(JsonView node, const std::string& file, Transform* parent,
                                  ContentError& err) {
     std::vector<GameObject*> made;
-    if (!InstantiateRoots({node}, file, parent, made, err)) return nullptr;
+    if (!InstantiateRoots({Json(node)}, file, parent, made, err)) return nullptr;
     return made.front();
 }
 
 GameObject* Content::InstantiatePrefab(std::string_view name, Transform* parent, ContentError& err) {
     nlohmann::json ref = {{"prefab", std::string(name)}};
-    return Instantiate(ref, "", parent, err);
+    return Instantiate(ViewOf(ref), "", parent, err);
 }
 
-bool Content::InstantiateRoots(const std::vector<nlohmann::json>& nodes, const std::string& file, Transform* parent,
+bool Content::InstantiateRoots(const std::vector<Json>& nodes, const std::string& file, Transform* parent,
                                std::vector<GameObject*>& made, ContentError& err) {
-    std::vector<nlohmann::json> trees(nodes.size());
+    std::vector<Json> trees(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const auto& n = nodes[i];
+        const nlohmann::json& n = Lib(nodes[i]);
         std::string path = n.is_object() && n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>()
                                                                                        : std::string();
-        if (!prefabs_->Expand(n, file, path, trees[i], err)) {
+        if (!prefabs_->Expand(nodes[i], file, path, trees[i], err)) {
             if (err.file.empty()) err.file = file;
             return false;
         }
-        trees[i]["$scope"] = true;
+        Lib(trees[i])["$scope"] = true;
     }
-    std::vector<const nlohmann::json*> ptrs;
-    for (auto& t : trees) ptrs.push_back(&t);
-    return Build(ptrs, parent, false, "", made, err);
+    return Build(std::vector<JsonView>(trees.begin(), trees.end()), parent, false, "", made, err);
 }
 
-bool Content::InstantiateExpanded(const std::vector<nlohmann::json>& trees, Transform* parent,
+bool Content::InstantiateExpanded(const std::vector<Json>& trees, Transform* parent,
                                   std::vector<GameObject*>& made, ContentError& err) {
-    std::vector<const nlohmann::json*> ptrs;
-    for (const auto& t : trees) ptrs.push_back(&t);
-    return Build(ptrs, parent, false, "", made, err);
+    return Build(std::vector<JsonView>(trees.begin(), trees.end()), parent, false, "", made, err);
 }
 
 bool Content::LoadSceneFile(const std::string& path, ContentError& err) {
@@ -121,13 +118,15 @@ bool Content::LoadSceneFile(const std::string& path, ContentError& err) {
         err = ContentError{path, "(root)", "a scene file needs \"roots\": [...]"};
         return false;
     }
-    std::vector<nlohmann::json> roots(j["roots"].begin(), j["roots"].end());
+    std::vector<Json> roots;
+    for (const auto& r : j["roots"]) roots.push_back(ToJson(r));
     std::vector<GameObject*> made;
     return InstantiateRoots(roots, path, nullptr, made, err);
 }
 
-GameObject* Content::CreateNode(const nlohmann::json& node, Transform* parent, bool asTemplate, GameObject* scope,
+GameObject* Content::CreateNode(JsonView nodeView, Transform* parent, bool asTemplate, GameObject* scope,
                                 const std::string& path, std::vector<Pending>& pending, ContentError& err) {
+    const nlohmann::json& node = Lib(nodeView);
     std::string name = node.value("name", std::string("GameObject"));
     std::string file = FileOf(node, "");
     GameObject* g = asTemplate && !parent ? GameObject::CreateTemplate(name) : GameObject::Create(name, parent);
@@ -156,24 +155,24 @@ GameObject* Content::CreateNode(const nlohmann::json& node, Transform* parent, b
     }
     for (const auto& child : node["children"]) {
         std::string childPath = path + "/" + child.value("name", std::string("GameObject"));
-        CreateNode(child, g->transform(), asTemplate, scope, childPath, pending, err);
+        CreateNode(ViewOf(child), g->transform(), asTemplate, scope, childPath, pending, err);
         if (err) return g;
     }
     if (node.contains("active") && !node["active"].get<bool>()) g->SetActive(false);
     return g;
 }
 
-bool Content::Build(const std::vector<const nlohmann::json*>& trees, Transform* parent, bool asTemplate,
+bool Content::Build(const std::vector<JsonView>& trees, Transform* parent, bool asTemplate,
                     const std::string& templateName, std::vector<GameObject*>& made, ContentError& err) {
     Engine& engine = Engine::Get();
     engine.BeginConstruction();
     std::vector<Pending> pending;
     std::vector<GameObject*> roots;
     err = ContentError{};
-    for (const nlohmann::json* t : trees) {
-        std::string path = t->value("name", std::string("GameObject"));
+    for (JsonView t : trees) {
+        std::string path = Lib(t).value("name", std::string("GameObject"));
         if (parent) path = parent->gameObject()->name + "/" + path;
-        roots.push_back(CreateNode(*t, parent, asTemplate, nullptr, path, pending, err));
+        roots.push_back(CreateNode(t, parent, asTemplate, nullptr, path, pending, err));
         if (err) break;
     }
     if (!err && !templateName.empty()) templates_[templateName] = roots.front()->instanceId();
@@ -183,7 +182,8 @@ bool Content::Build(const std::vector<const nlohmann::json*>& trees, Transform* 
         const TypeInfo& type = p.component->type();
         std::string file = FileOf(*p.spec, "");
         FieldContext ctx;
-        ctx.resolveObject = [&](const nlohmann::json& ref, std::string& e) -> Object* {
+        ctx.resolveObject = [&](JsonView refView, std::string& e) -> Object* {
+            const nlohmann::json& ref = Lib(refView);
             if (ref.is_object() && ref.contains("prefab") && ref["prefab"].is_string()) {
                 ContentError te;
                 GameObject* tmpl = Template(ref["prefab"].get<std::string>(), te);
@@ -240,7 +240,7 @@ bool Content::Build(const std::vector<const nlohmann::json*>& trees, Transform* 
                 break;
             }
             std::string e;
-            if (!field->set(*p.component, fieldValue, ctx, e)) {
+            if (!field->set(*p.component, ViewOf(fieldValue), ctx, e)) {
                 err = ContentError{file, p.path, type.name + "." + key + ": " + e};
                 break;
             }

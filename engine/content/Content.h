@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/content/ContentError.h"
 #include "engine/content/PrefabLibrary.h"
+#include "engine/core/Json.h"
 #include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 
@@ -42,16 +42,16 @@ public:
 
     // Builds the tree `node` (written in `file`) as an object of the active scene, under `parent`.
     // On any fault nothing is left behind and `err` names the file, the object path and the problem.
-    GameObject* Instantiate(const nlohmann::json& node, const std::string& file, Transform* parent, ContentError& err);
+    GameObject* Instantiate(JsonView node, const std::string& file, Transform* parent, ContentError& err);
     GameObject* InstantiatePrefab(std::string_view name, Transform* parent, ContentError& err);
 
     // Builds several root trees of one file together, so that their components can name one
     // another by "/Root/..." paths. All or nothing.
-    bool InstantiateRoots(const std::vector<nlohmann::json>& nodes, const std::string& file, Transform* parent,
+    bool InstantiateRoots(const std::vector<Json>& nodes, const std::string& file, Transform* parent,
                           std::vector<GameObject*>& made, ContentError& err);
 
     // The same for trees already expanded by PrefabLibrary::Expand (no second copy is made).
-    bool InstantiateExpanded(const std::vector<nlohmann::json>& trees, Transform* parent, std::vector<GameObject*>& made,
+    bool InstantiateExpanded(const std::vector<Json>& trees, Transform* parent, std::vector<GameObject*>& made,
                              ContentError& err);
 
     // A scene file: {"roots": [node, ...]}, built into the active scene.
@@ -74,9 +74,9 @@ public:
 
 private:
     struct Pending;
-    bool Build(const std::vector<const nlohmann::json*>& trees, Transform* parent, bool asTemplate,
+    bool Build(const std::vector<JsonView>& trees, Transform* parent, bool asTemplate,
                const std::string& templateName, std::vector<GameObject*>& made, ContentError& err);
-    GameObject* CreateNode(const nlohmann::json& node, Transform* parent, bool asTemplate, GameObject* scope,
+    GameObject* CreateNode(JsonView node, Transform* parent, bool asTemplate, GameObject* scope,
                            const std::string& path, std::vector<Pending>& pending, ContentError& err);
 
     std::unique_ptr<PrefabLibrary> prefabs_;

@@ -1,6 +1,8 @@
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/core/JsonLib.h"
 
 namespace ash {
 
@@ -52,6 +54,14 @@ std::string ContentError::Line() const {
     std::string s = file.empty() ? std::string("(content)") : file;
     if (!where.empty()) s += ": " + where;
     return s + ": " + problem;
+}
+
+bool ReadJsonFile(const std::string& path, Json& out, ContentError& err, std::size_t maxBytes) {
+    return ReadJsonFile(path, Lib(out), err, maxBytes);
+}
+
+bool ParseJsonText(std::string_view text, const std::string& file, Json& out, ContentError& err) {
+    return ParseJsonText(text, file, Lib(out), err);
 }
 
 bool ReadJsonFile(const std::string& path, nlohmann::json& out, ContentError& err, std::size_t maxBytes) {

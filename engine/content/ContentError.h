@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace ash {
+
+class Json;
 
 // One problem found in a content file: the file, where in it (a line, an object path or a map
 // cell) and what is wrong. Logged as one line: "<file>: <where>: <problem>".
@@ -26,8 +27,8 @@ constexpr int kMaxJsonDepth = 64;
 // Reads and parses a JSON file. A file that is missing, not a regular file, larger than
 // `maxBytes`, not valid JSON, nested deeper than kMaxJsonDepth or holding a number no double can
 // hold gives an error (naming the line and column of a fault in the text); nothing is thrown.
-bool ReadJsonFile(const std::string& path, nlohmann::json& out, ContentError& err,
+bool ReadJsonFile(const std::string& path, Json& out, ContentError& err,
                   std::size_t maxBytes = kMaxContentFileBytes);
-bool ParseJsonText(std::string_view text, const std::string& file, nlohmann::json& out, ContentError& err);
+bool ParseJsonText(std::string_view text, const std::string& file, Json& out, ContentError& err);
 
 }  // namespace ash

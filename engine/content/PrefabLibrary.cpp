@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/content/ContentJson.h"
 #include "engine/core/JsonNumber.h"
 #include "engine/core/Layers.h"
 
@@ -47,30 +48,30 @@ bool PrefabLibrary::Exists(std::string_view name) const {
     return std::filesystem::is_regular_file(PathOf(name), ec);
 }
 
-const nlohmann::json* PrefabLibrary::Find(std::string_view name, ContentError& err) {
+JsonView PrefabLibrary::Find(std::string_view name, ContentError& err) {
     std::string key(name);
-    if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     if (key.empty() || key.find('/') != std::string::npos || key.find("..") != std::string::npos) {
         err = ContentError{"", "", "bad prefab name \"" + key + "\""};
-        return nullptr;
+        return {};
     }
     std::string path = PathOf(key);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         err = ContentError{"", "", "unknown prefab \"" + key + "\" (no " + path + ")"};
-        return nullptr;
+        return {};
     }
     nlohmann::json j;
-    if (!ReadJsonFile(path, j, err)) return nullptr;
+    if (!ReadJsonFile(path, j, err)) return {};
     if (!j.is_object()) {
         err = ContentError{path, "(root)", "a prefab must be one object"};
-        return nullptr;
+        return {};
     }
-    return &cache_.emplace(key, std::move(j)).first->second;
+    return cache_.emplace(key, ToJson(std::move(j))).first->second;
 }
 
-bool PrefabLibrary::CheckNode(const nlohmann::json& node, const std::string& file, const std::string& path,
-                              ContentError& err) {
+bool PrefabLibrary::CheckNode(JsonView nodeView, const std::string& file, const std::string& path, ContentError& err) {
+    const nlohmann::json& node = Lib(nodeView);
     if (!node.is_object()) return Fail(err, file, path, "an object must be written as {...}");
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& k = it.key();
@@ -112,11 +113,13 @@ bool PrefabLibrary::CheckNode(const nlohmann::json& node, const std::string& fil
     return true;
 }
 
-bool PrefabLibrary::Expand(const nlohmann::json& node, const std::string& file, const std::string& path,
-                           nlohmann::json& out, ContentError& err, int depth) {
+bool PrefabLibrary::ExpandInto(JsonView nodeView, const std::string& file, const std::string& path, JsonRef outRef,
+                               ContentError& err, int depth) {
+    const nlohmann::json& node = Lib(nodeView);
+    nlohmann::json& out = Lib(outRef);
     if (nesting_ == 0) treeObjects_ = 0;
     Nesting nested(nesting_);
-    if (!CheckNode(node, file, path, err)) return false;
+    if (!CheckNode(nodeView, file, path, err)) return false;
     if (depth > kMaxPrefabDepth) return Fail(err, file, path, "prefabs nest too deep (a prefab that contains itself?)");
     if (nesting_ > kMaxObjectDepth)
         return Fail(err, file, path, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
@@ -127,18 +130,18 @@ bool PrefabLibrary::Expand(const nlohmann::json& node, const std::string& file, 
     if (node.contains("prefab")) {
         std::string name = node["prefab"].get<std::string>();
         ContentError findErr;
-        const nlohmann::json* base = Find(name, findErr);
-        if (!base) {
+        JsonView base = Find(name, findErr);
+        if (!base.exists()) {
             if (findErr.file.empty()) return Fail(err, file, path, findErr.problem);
             err = findErr;
             return false;
         }
         std::string prefabFile = PathOf(name);
-        if (!Expand(*base, prefabFile, "", out, err, depth + 1)) return false;
+        if (!ExpandInto(base, prefabFile, "", outRef, err, depth + 1)) return false;
         out["$scope"] = true;
         nlohmann::json over = node;
         over.erase("prefab");
-        return Merge(out, over, file, path, err, depth);
+        return Merge(outRef, ViewOf(over), file, path, err, depth);
     }
 
     out = nlohmann::json::object();
@@ -165,14 +168,16 @@ bool PrefabLibrary::Expand(const nlohmann::json& node, const std::string& file, 
                                         ? child["name"].get<std::string>()
                                         : "?";
             nlohmann::json built;
-            if (!Expand(child, file, ChildPath(me, childName), built, err, depth)) return false;
+            if (!ExpandInto(ViewOf(child), file, ChildPath(me, childName), RefOf(built), err, depth)) return false;
             out["children"].push_back(std::move(built));
         }
     return true;
 }
 
-bool PrefabLibrary::Merge(nlohmann::json& base, const nlohmann::json& over, const std::string& file,
-                          const std::string& path, ContentError& err, int depth) {
+bool PrefabLibrary::Merge(JsonRef baseRef, JsonView overView, const std::string& file, const std::string& path,
+                          ContentError& err, int depth) {
+    nlohmann::json& base = Lib(baseRef);
+    const nlohmann::json& over = Lib(overView);
     if (nesting_ == 0) treeObjects_ = 0;
     Nesting nested(nesting_);
     if (nesting_ > kMaxObjectDepth)
@@ -220,7 +225,7 @@ bool PrefabLibrary::Merge(nlohmann::json& base, const nlohmann::json& over, cons
     if (over.contains("children")) {
         auto& kids = base["children"];
         for (const auto& child : over["children"]) {
-            if (!CheckNode(child, file, path, err)) return false;
+            if (!CheckNode(ViewOf(child), file, path, err)) return false;
             std::string childName = child.contains("name") ? child["name"].get<std::string>() : "";
             std::string childPath = ChildPath(path, childName.empty() ? "?" : childName);
             size_t i = kids.size();
@@ -232,12 +237,12 @@ bool PrefabLibrary::Merge(nlohmann::json& base, const nlohmann::json& over, cons
                     kids.erase(kids.begin() + static_cast<long>(i));
                     continue;
                 }
-                if (!Merge(kids[i], child, file, childPath, err, depth)) return false;
+                if (!Merge(RefOf(kids[i]), ViewOf(child), file, childPath, err, depth)) return false;
             } else {
                 if (child.value("remove", false))
                     return Fail(err, file, childPath, "no child \"" + childName + "\" to remove");
                 nlohmann::json built;
-                if (!Expand(child, file, childPath, built, err, depth)) return false;
+                if (!ExpandInto(ViewOf(child), file, childPath, RefOf(built), err, depth)) return false;
                 kids.push_back(std::move(built));
             }
         }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/Json.h"
 
 namespace ash {
 
@@ -30,18 +30,19 @@ public:
     std::string PathOf(std::string_view name) const;
     bool Exists(std::string_view name) const;
 
-    // The parsed tree of prefab `name`, or null with `err` filled.
-    const nlohmann::json* Find(std::string_view name, ContentError& err);
+    // The parsed tree of prefab `name`, or an absent view with `err` filled.
+    JsonView Find(std::string_view name, ContentError& err);
 
     // Turns `node` (read from `file`) into one full tree with every prefab reference replaced by
     // the prefab's tree with the reference's overrides applied. Nodes and components of the result
     // carry "$file" (where they were written); prefab instance roots carry "$scope" (references
     // inside them are relative to that root). `path` is the node's object path, for errors.
-    bool Expand(const nlohmann::json& node, const std::string& file, const std::string& path,
-                nlohmann::json& out, ContentError& err, int depth = 0);
+    bool Expand(JsonView node, const std::string& file, const std::string& path, Json& out, ContentError& err) {
+        return ExpandInto(node, file, path, out, err, 0);
+    }
 
     // Applies the entries of `over` onto the expanded tree `base` (the rules of a prefab reference).
-    bool Override(nlohmann::json& base, const nlohmann::json& over, const std::string& file, const std::string& path,
+    bool Override(JsonRef base, JsonView over, const std::string& file, const std::string& path,
                   ContentError& err) {
         return CheckNode(over, file, path, err) && Merge(base, over, file, path, err, 0);
     }
@@ -54,15 +55,17 @@ public:
     void Clear() { cache_.clear(); }
 
 private:
-    bool Merge(nlohmann::json& base, const nlohmann::json& over, const std::string& file, const std::string& path,
-               ContentError& err, int depth);
-    bool CheckNode(const nlohmann::json& node, const std::string& file, const std::string& path, ContentError& err);
+    bool ExpandInto(JsonView node, const std::string& file, const std::string& path, JsonRef out, ContentError& err,
+                    int depth);
+    bool Merge(JsonRef base, JsonView over, const std::string& file, const std::string& path, ContentError& err,
+               int depth);
+    bool CheckNode(JsonView node, const std::string& file, const std::string& path, ContentError& err);
 
     std::string folder_;
     int nesting_ = 0;               // objects being expanded inside one another just now
     std::size_t treeObjects_ = 0;   // objects made by the outermost expansion running
     std::size_t objectsExpanded_ = 0;
-    std::unordered_map<std::string, nlohmann::json> cache_;
+    std::unordered_map<std::string, Json> cache_;
 };
 
 }  // namespace ash

@@ -8,7 +8,6 @@
 //
 // A field's default is the member's initial value in the class; content names only what differs.
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,7 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/JsonNumber.h"
+#include "engine/core/Json.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
@@ -35,30 +34,30 @@ struct FieldTraits;
 template <>
 struct FieldTraits<bool> {
     static constexpr const char* name = "bool";
-    static bool Read(const nlohmann::json& j, bool& v, const FieldContext&, std::string& err) {
-        if (!j.is_boolean()) return (err = "expected true or false", false);
-        v = j.get<bool>();
+    static bool Read(JsonView j, bool& v, const FieldContext&, std::string& err) {
+        if (!j.IsBool()) return (err = "expected true or false", false);
+        v = j.Bool();
         return true;
     }
-    static nlohmann::json Write(bool v) { return v; }
+    static Json Write(bool v) { return v; }
 };
 
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static constexpr const char* name = "int";
-    static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
-        if (!j.is_number_integer()) return (err = "expected an integer", false);
+    static bool Read(JsonView j, V& v, const FieldContext&, std::string& err) {
+        if (!j.IsInteger()) return (err = "expected an integer", false);
         if (!JsonToInteger(j, v)) return (err = "the integer is out of range", false);
         return true;
     }
-    static nlohmann::json Write(V v) { return v; }
+    static Json Write(V v) { return v; }
 };
 
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static constexpr const char* name = "float";
-    static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
-        if (!j.is_number()) return (err = "expected a number", false);
+    static bool Read(JsonView j, V& v, const FieldContext&, std::string& err) {
+        if (!j.IsNumber()) return (err = "expected a number", false);
         if constexpr (std::is_same_v<V, float>) {
             if (!JsonToFloat(j, v)) return (err = "the number is out of range", false);
         } else {
@@ -68,7 +67,7 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
         }
         return true;
     }
-    static nlohmann::json Write(V v) { return v; }
+    static Json Write(V v) { return v; }
 };
 
 // Enumerations with an EnumNames table are written by name (their old integer values are still
@@ -76,24 +75,24 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
     static constexpr const char* name = "enum";
-    static bool Read(const nlohmann::json& j, V& v, const FieldContext&, std::string& err) {
+    static bool Read(JsonView j, V& v, const FieldContext&, std::string& err) {
         if constexpr (HasEnumNames<V>::value) {
-            if (j.is_string()) {
-                if (EnumFromName(j.get<std::string>(), v)) return true;
+            if (j.IsString()) {
+                if (EnumFromName(j.String(), v)) return true;
                 std::string known;
                 for (const auto& e : EnumNames<V>::entries) known += (known.empty() ? "" : ", ") + std::string(e.first);
-                return (err = "unknown name \"" + j.get<std::string>() + "\" (one of " + known + ")", false);
+                return (err = "unknown name \"" + j.String() + "\" (one of " + known + ")", false);
             }
         }
         int n = 0;
-        if (!j.is_number_integer()) return (err = HasEnumNames<V>::value ? "expected a name" : "expected an integer", false);
+        if (!j.IsInteger()) return (err = HasEnumNames<V>::value ? "expected a name" : "expected an integer", false);
         if (!JsonToInteger(j, n)) return (err = "the integer is out of range", false);
         if constexpr (HasEnumNames<V>::value)
             if (EnumToName(static_cast<V>(n)).empty()) return (err = "no member has the value " + std::to_string(n), false);
         v = static_cast<V>(n);
         return true;
     }
-    static nlohmann::json Write(V v) {
+    static Json Write(V v) {
         if constexpr (HasEnumNames<V>::value)
             if (std::string_view n = EnumToName(v); !n.empty()) return std::string(n);
         return static_cast<int>(v);
@@ -104,54 +103,54 @@ struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
 template <>
 struct FieldTraits<LayerMask> {
     static constexpr const char* name = "LayerMask";
-    static bool Read(const nlohmann::json& j, LayerMask& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const LayerMask& v);
+    static bool Read(JsonView j, LayerMask& v, const FieldContext&, std::string& err);
+    static Json Write(const LayerMask& v);
 };
 
 template <>
 struct FieldTraits<std::string> {
     static constexpr const char* name = "string";
-    static bool Read(const nlohmann::json& j, std::string& v, const FieldContext&, std::string& err) {
-        if (!j.is_string()) return (err = "expected a text", false);
-        v = j.get<std::string>();
+    static bool Read(JsonView j, std::string& v, const FieldContext&, std::string& err) {
+        if (!j.IsString()) return (err = "expected a text", false);
+        v = j.String();
         return true;
     }
-    static nlohmann::json Write(const std::string& v) { return v; }
+    static Json Write(const std::string& v) { return v; }
 };
 
-bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err);
+bool ReadFloats(JsonView j, float* out, int n, std::string& err);
 
 template <>
 struct FieldTraits<Vector2> {
     static constexpr const char* name = "Vector2";
-    static bool Read(const nlohmann::json& j, Vector2& v, const FieldContext&, std::string& err) {
+    static bool Read(JsonView j, Vector2& v, const FieldContext&, std::string& err) {
         return ReadFloats(j, &v.x, 2, err);
     }
-    static nlohmann::json Write(const Vector2& v) { return {v.x, v.y}; }
+    static Json Write(const Vector2& v) { return Json::Array({v.x, v.y}); }
 };
 
 template <>
 struct FieldTraits<Vector3> {
     static constexpr const char* name = "Vector3";
-    static bool Read(const nlohmann::json& j, Vector3& v, const FieldContext&, std::string& err) {
+    static bool Read(JsonView j, Vector3& v, const FieldContext&, std::string& err) {
         return ReadFloats(j, &v.x, 3, err);
     }
-    static nlohmann::json Write(const Vector3& v) { return {v.x, v.y, v.z}; }
+    static Json Write(const Vector3& v) { return Json::Array({v.x, v.y, v.z}); }
 };
 
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldTraits<Quaternion> {
     static constexpr const char* name = "Quaternion";
-    static bool Read(const nlohmann::json& j, Quaternion& v, const FieldContext&, std::string& err) {
+    static bool Read(JsonView j, Quaternion& v, const FieldContext&, std::string& err) {
         Vector3 e;
         if (!ReadFloats(j, &e.x, 3, err)) return false;
         v = Quaternion::Euler(e);
         return true;
     }
-    static nlohmann::json Write(const Quaternion& v) {
+    static Json Write(const Quaternion& v) {
         Vector3 e = v.eulerAngles();
-        return {e.x, e.y, e.z};
+        return Json::Array({e.x, e.y, e.z});
     }
 };
 
@@ -159,15 +158,15 @@ struct FieldTraits<Quaternion> {
 template <>
 struct FieldTraits<Color> {
     static constexpr const char* name = "Color";
-    static bool Read(const nlohmann::json& j, Color& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+    static bool Read(JsonView j, Color& v, const FieldContext&, std::string& err);
+    static Json Write(const Color& v) { return Json::Array({v.r, v.g, v.b, v.a}); }
 };
 
 template <class E>
 struct FieldTraits<std::vector<E>> {
     static constexpr const char* name = "list";
-    static bool Read(const nlohmann::json& j, std::vector<E>& v, const FieldContext& ctx, std::string& err) {
-        if (!j.is_array()) return (err = "expected a list", false);
+    static bool Read(JsonView j, std::vector<E>& v, const FieldContext& ctx, std::string& err) {
+        if (!j.IsArray()) return (err = "expected a list", false);
         std::vector<E> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             E e{};
@@ -177,9 +176,9 @@ struct FieldTraits<std::vector<E>> {
         v = std::move(out);
         return true;
     }
-    static nlohmann::json Write(const std::vector<E>& v) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const auto& e : v) a.push_back(FieldTraits<E>::Write(e));
+    static Json Write(const std::vector<E>& v) {
+        Json a = Json::Array();
+        for (const auto& e : v) a.PushBack(FieldTraits<E>::Write(e));
         return a;
     }
 };
@@ -189,13 +188,13 @@ struct FieldTraits<std::vector<E>> {
 template <class T>
 struct FieldTraits<Ref<T>> {
     static constexpr const char* name = "ref";
-    static bool Read(const nlohmann::json& j, Ref<T>& v, const FieldContext& ctx, std::string& err);
-    static nlohmann::json Write(const Ref<T>& v);
+    static bool Read(JsonView j, Ref<T>& v, const FieldContext& ctx, std::string& err);
+    static Json Write(const Ref<T>& v);
 };
 
 template <class T>
-bool FieldTraits<Ref<T>>::Read(const nlohmann::json& j, Ref<T>& v, const FieldContext& ctx, std::string& err) {
-    if (j.is_null()) {
+bool FieldTraits<Ref<T>>::Read(JsonView j, Ref<T>& v, const FieldContext& ctx, std::string& err) {
+    if (j.IsNull()) {
         v = nullptr;
         return true;
     }
@@ -217,8 +216,8 @@ bool FieldTraits<Ref<T>>::Read(const nlohmann::json& j, Ref<T>& v, const FieldCo
 }
 
 template <class T>
-nlohmann::json FieldTraits<Ref<T>>::Write(const Ref<T>& v) {
-    return v ? nlohmann::json(v.id().slot) : nlohmann::json(nullptr);
+Json FieldTraits<Ref<T>>::Write(const Ref<T>& v) {
+    return v ? Json(v.id().slot) : Json();
 }
 
 template <class V>
@@ -248,7 +247,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.typeName = FieldTraits<V>::name;
-        f.set = [member](Component& c, const nlohmann::json& j, const FieldContext& ctx, std::string& err) {
+        f.set = [member](Component& c, JsonView j, const FieldContext& ctx, std::string& err) {
             return FieldTraits<V>::Read(j, static_cast<T&>(c).*member, ctx, err);
         };
         f.get = [member](const Component& c) { return FieldTraits<V>::Write(static_cast<const T&>(c).*member); };

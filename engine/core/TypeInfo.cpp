@@ -1,4 +1,5 @@
 #include "engine/core/TypeInfo.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/core/JsonNumber.h"
 #include <map>
@@ -70,7 +71,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return out;
 }
 
-bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err) {
+bool ReadFloats(JsonView jv, float* out, int n, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (!j.is_array() || static_cast<int>(j.size()) != n) {
         err = "expected a list of " + std::to_string(n) + " numbers";
         return false;
@@ -84,7 +86,8 @@ bool ReadFloats(const nlohmann::json& j, float* out, int n, std::string& err) {
     return true;
 }
 
-bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldContext&, std::string& err) {
+bool FieldTraits<Color>::Read(JsonView jv, Color& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
@@ -100,7 +103,7 @@ bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldCont
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {0, 0, 0, 1};
-        if (!ReadFloats(j, c, static_cast<int>(j.size()), err)) return false;
+        if (!ReadFloats(jv, c, static_cast<int>(j.size()), err)) return false;
         v = Color{c[0], c[1], c[2], c[3]};
         return true;
     }
@@ -108,7 +111,8 @@ bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, const FieldCont
     return false;
 }
 
-bool FieldTraits<LayerMask>::Read(const nlohmann::json& j, LayerMask& v, const FieldContext&, std::string& err) {
+bool FieldTraits<LayerMask>::Read(JsonView jv, LayerMask& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_number_integer()) {
         int bits = 0;
         if (!JsonToInteger(j, bits)) return (err = "the mask is out of range", false);
@@ -131,7 +135,7 @@ bool FieldTraits<LayerMask>::Read(const nlohmann::json& j, LayerMask& v, const F
     return true;
 }
 
-nlohmann::json FieldTraits<LayerMask>::Write(const LayerMask& v) {
+Json FieldTraits<LayerMask>::Write(const LayerMask& v) {
     nlohmann::json names = nlohmann::json::array();
     for (int layer = 0; layer < 32; ++layer) {
         if (!(static_cast<unsigned>(v.value) & (1u << layer))) continue;
@@ -139,7 +143,7 @@ nlohmann::json FieldTraits<LayerMask>::Write(const LayerMask& v) {
         if (n.empty()) return v.value;  // a bit without a name: only the number says it
         names.push_back(n);
     }
-    return names;
+    return ToJson(std::move(names));
 }
 
 [[noreturn]] void ThrowDeadReference(const char* typeName) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,11 +15,13 @@
 namespace ash {
 
 class Component;
+class Json;
+class JsonView;
 
 // What content loading needs to turn a field's JSON into a value: object references by path and
 // assets by kind and name. Supplied by the content loader.
 struct FieldContext {
-    std::function<Object*(const nlohmann::json& ref, std::string& error)> resolveObject;
+    std::function<Object*(JsonView ref, std::string& error)> resolveObject;
     std::function<std::shared_ptr<void>(std::string_view kind, std::string_view name, std::string& error)>
         resolveAsset;
 };
@@ -32,8 +33,8 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     // Sets the field from content; false with `error` filled when the value does not fit.
-    std::function<bool(Component&, const nlohmann::json&, const FieldContext&, std::string& error)> set;
-    std::function<nlohmann::json(const Component&)> get;
+    std::function<bool(Component&, JsonView, const FieldContext&, std::string& error)> set;
+    std::function<Json(const Component&)> get;
     // Only for fields holding references: redirects them after a copy.
     std::function<void(Component&, const RefRemap&)> remap;
     // Gives `to` the value `from` holds (both of this field's type).

@@ -1,4 +1,5 @@
 #include "engine/physics/HingeJoint.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/core/JsonNumber.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,7 +21,8 @@ bool ReadFloatKey(const nlohmann::json& j, const char* key, float& v, std::strin
 
 }  // namespace
 
-bool FieldTraits<JointLimits>::Read(const nlohmann::json& j, JointLimits& v, const FieldContext&, std::string& err) {
+bool FieldTraits<JointLimits>::Read(JsonView jv, JointLimits& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (!j.is_object()) return (err = "expected {min, max, bounciness}", false);
     JointLimits out = v;
     if (!ReadFloatKey(j, "min", out.min, err) || !ReadFloatKey(j, "max", out.max, err) ||
@@ -32,12 +34,13 @@ bool FieldTraits<JointLimits>::Read(const nlohmann::json& j, JointLimits& v, con
     return true;
 }
 
-nlohmann::json FieldTraits<JointLimits>::Write(const JointLimits& v) {
-    return {{"min", v.min}, {"max", v.max}, {"bounciness", v.bounciness}, {"bounceMinVelocity", v.bounceMinVelocity},
-            {"contactDistance", v.contactDistance}};
+Json FieldTraits<JointLimits>::Write(const JointLimits& v) {
+    return ToJson(nlohmann::json{{"min", v.min}, {"max", v.max}, {"bounciness", v.bounciness}, {"bounceMinVelocity", v.bounceMinVelocity},
+            {"contactDistance", v.contactDistance}});
 }
 
-bool FieldTraits<JointSpring>::Read(const nlohmann::json& j, JointSpring& v, const FieldContext&, std::string& err) {
+bool FieldTraits<JointSpring>::Read(JsonView jv, JointSpring& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (!j.is_object()) return (err = "expected {spring, damper, targetPosition}", false);
     JointSpring out = v;
     if (!ReadFloatKey(j, "spring", out.spring, err) || !ReadFloatKey(j, "damper", out.damper, err) ||
@@ -47,8 +50,8 @@ bool FieldTraits<JointSpring>::Read(const nlohmann::json& j, JointSpring& v, con
     return true;
 }
 
-nlohmann::json FieldTraits<JointSpring>::Write(const JointSpring& v) {
-    return {{"spring", v.spring}, {"damper", v.damper}, {"targetPosition", v.targetPosition}};
+Json FieldTraits<JointSpring>::Write(const JointSpring& v) {
+    return ToJson(nlohmann::json{{"spring", v.spring}, {"damper", v.damper}, {"targetPosition", v.targetPosition}});
 }
 
 void HingeJoint::Reflect(TypeInfo& t) {

@@ -30,14 +30,14 @@ struct JointSpring {
 template <>
 struct FieldTraits<JointLimits> {
     static constexpr const char* name = "JointLimits";
-    static bool Read(const nlohmann::json& j, JointLimits& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const JointLimits& v);
+    static bool Read(JsonView j, JointLimits& v, const FieldContext&, std::string& err);
+    static Json Write(const JointLimits& v);
 };
 template <>
 struct FieldTraits<JointSpring> {
     static constexpr const char* name = "JointSpring";
-    static bool Read(const nlohmann::json& j, JointSpring& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const JointSpring& v);
+    static bool Read(JsonView j, JointSpring& v, const FieldContext&, std::string& err);
+    static Json Write(const JointSpring& v);
 };
 
 // Joins the Rigidbody of its object to `connectedBody` (or to the world when none) so that it only

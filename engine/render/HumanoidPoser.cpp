@@ -312,8 +312,12 @@ void HumanoidPoser::FindBones() {
 void HumanoidPoser::Pose(const PoseInput& in) {
     if (!bones_.found || !bones_.hips) FindBones();
     if (!bones_.hips) return;
-    std::string family = Classify(in.state, in.clip, in.pose);
-    Angles a = Compute(family, in.normalizedTime, StyleOf(style));
+    if (!classified_ || in.state != seenState_ || in.clip != seenClip_ || in.pose != seenPose_) {
+        family_ = Classify(in.state, in.clip, in.pose);
+        seenState_ = in.state, seenClip_ = in.clip, seenPose_ = in.pose;
+        classified_ = true;
+    }
+    Angles a = Compute(family_, in.normalizedTime, StyleOf(style));
     auto set = [](const Ref<Transform>& t, const Quaternion& q) {
         if (Transform* b = t.Get()) b->SetLocalRotation(q);
     };

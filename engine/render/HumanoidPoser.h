@@ -92,6 +92,10 @@ private:
     };
     void FindBones();
     Bones bones_;
+    // The pose family of the latest input: the state rarely changes between frames, and naming
+    // the family takes several text searches.
+    std::string seenState_, seenClip_, seenPose_, family_;
+    bool classified_ = false;
 };
 
 }  // namespace ash

@@ -2,13 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "engine/core/Debug.h"
 #include "engine/math/Mathf.h"
 
+#include <zlib.h>
+
+namespace {
+
+// PNG's deflate through zlib at its fastest level: stb's own compressor took about 40 ms for a
+// 540 × 960 frame (a screenshot, F12 in play, the picture at the end of a --screenshot start),
+// zlib a few. The pixels are the same; the file is somewhat larger. Returns a buffer stb frees
+// with free(), or null.
+unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int /*stbQuality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+}  // namespace
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO_FILENAME_WIDE
+#define STBIW_ZLIB_COMPRESS DeflateForPng
 #include <stb_image_write.h>
 
 namespace ash {

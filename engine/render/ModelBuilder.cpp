@@ -9,6 +9,7 @@
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonLib.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/render/HumanoidPoser.h"
@@ -292,14 +293,14 @@ Library& Lib() {
 Color ReadColor(const nlohmann::json& j, Color fallback) {
     Color c = fallback;
     std::string err;
-    if (!j.is_null() && !FieldTraits<Color>::Read(j, c, FieldContext{}, err)) return fallback;
+    if (!j.is_null() && !FieldTraits<Color>::Read(ViewOf(j), c, FieldContext{}, err)) return fallback;
     return c;
 }
 
 Vector3 ReadVec(const nlohmann::json& j, Vector3 fallback = {}) {
     Vector3 v = fallback;
     std::string err;
-    if (!j.is_null() && !ReadFloats(j, &v.x, 3, err)) return fallback;
+    if (!j.is_null() && !ReadFloats(ViewOf(j), &v.x, 3, err)) return fallback;
     return v;
 }
 
@@ -397,7 +398,7 @@ void Load() {
                 const nlohmann::json j = st.value(key, nlohmann::json());
                 float v[5] = {g.amp, g.knee, g.arm, g.elbow, g.bob};
                 std::string err;
-                if (!j.is_null() && !ReadFloats(j, v, 5, err)) {
+                if (!j.is_null() && !ReadFloats(ViewOf(j), v, 5, err)) {
                     Debug::Log("Model library: style " + name + " has a bad \"" + key + "\" (" + err + "); the default stride is used");
                     return;
                 }

@@ -1,11 +1,13 @@
 #include "engine/render/RenderFields.h"
+#include "engine/core/JsonLib.h"
 
 #include "engine/render/Image.h"
 #include "engine/render/ModelBuilder.h"
 
 namespace ash {
 
-bool FieldTraits<MaterialPtr>::Read(const nlohmann::json& j, MaterialPtr& v, const FieldContext& ctx, std::string& err) {
+bool FieldTraits<MaterialPtr>::Read(JsonView jv, MaterialPtr& v, const FieldContext& ctx, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -25,7 +27,7 @@ bool FieldTraits<MaterialPtr>::Read(const nlohmann::json& j, MaterialPtr& v, con
     if (!j.is_object()) return (err = "expected a material name or {name, color, lit, blend}", false);
     auto m = std::make_shared<Material>();
     m->name = j.value("name", std::string("Material"));
-    if (j.contains("color") && !FieldTraits<Color>::Read(j["color"], m->color, ctx, err)) return false;
+    if (j.contains("color") && !FieldTraits<Color>::Read(ViewOf(j["color"]), m->color, ctx, err)) return false;
     if (j.contains("lit")) {
         if (!j["lit"].is_boolean()) return (err = "lit: expected true or false", false);
         m->lit = j["lit"].get<bool>();
@@ -47,12 +49,13 @@ bool FieldTraits<MaterialPtr>::Read(const nlohmann::json& j, MaterialPtr& v, con
     return true;
 }
 
-nlohmann::json FieldTraits<MaterialPtr>::Write(const MaterialPtr& v) {
-    if (!v) return nullptr;
-    return v->name;
+Json FieldTraits<MaterialPtr>::Write(const MaterialPtr& v) {
+    if (!v) return ToJson(nullptr);
+    return ToJson(v->name);
 }
 
-bool FieldTraits<MeshPtr>::Read(const nlohmann::json& j, MeshPtr& v, const FieldContext& ctx, std::string& err) {
+bool FieldTraits<MeshPtr>::Read(JsonView jv, MeshPtr& v, const FieldContext& ctx, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -77,12 +80,13 @@ bool FieldTraits<MeshPtr>::Read(const nlohmann::json& j, MeshPtr& v, const Field
     return (err = "no mesh named " + n, false);
 }
 
-nlohmann::json FieldTraits<MeshPtr>::Write(const MeshPtr& v) {
-    if (!v) return nullptr;
-    return v->name;
+Json FieldTraits<MeshPtr>::Write(const MeshPtr& v) {
+    if (!v) return ToJson(nullptr);
+    return ToJson(v->name);
 }
 
-bool FieldTraits<ImagePtr>::Read(const nlohmann::json& j, ImagePtr& v, const FieldContext& ctx, std::string& err) {
+bool FieldTraits<ImagePtr>::Read(JsonView jv, ImagePtr& v, const FieldContext& ctx, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -101,10 +105,10 @@ bool FieldTraits<ImagePtr>::Read(const nlohmann::json& j, ImagePtr& v, const Fie
     return true;
 }
 
-nlohmann::json FieldTraits<ImagePtr>::Write(const ImagePtr& v) {
+Json FieldTraits<ImagePtr>::Write(const ImagePtr& v) {
     for (const char* n : {"glow", "disc", "ring", "spark", "smoke", "padlock", "alert"})
-        if (v && NamedImage(n) == v) return n;
-    return nullptr;
+        if (v && NamedImage(n) == v) return ToJson(n);
+    return ToJson(nullptr);
 }
 
 }  // namespace ash

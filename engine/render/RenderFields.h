@@ -3,7 +3,6 @@
 // Content fields that name render assets: materials, meshes and images by name.
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Overlay.h"
 #include "engine/core/Reflect.h"
@@ -17,16 +16,16 @@ namespace ash {
 template <>
 struct FieldTraits<MaterialPtr> {
     static constexpr const char* name = "material";
-    static bool Read(const nlohmann::json& j, MaterialPtr& v, const FieldContext& ctx, std::string& err);
-    static nlohmann::json Write(const MaterialPtr& v);
+    static bool Read(JsonView j, MaterialPtr& v, const FieldContext& ctx, std::string& err);
+    static Json Write(const MaterialPtr& v);
 };
 
 // A mesh by name: one of the model library's (see ModelLibrary.h) or an asset of the content.
 template <>
 struct FieldTraits<MeshPtr> {
     static constexpr const char* name = "mesh";
-    static bool Read(const nlohmann::json& j, MeshPtr& v, const FieldContext& ctx, std::string& err);
-    static nlohmann::json Write(const MeshPtr& v);
+    static bool Read(JsonView j, MeshPtr& v, const FieldContext& ctx, std::string& err);
+    static Json Write(const MeshPtr& v);
 };
 
 using ImagePtr = std::shared_ptr<const OverlayImage>;
@@ -35,8 +34,8 @@ using ImagePtr = std::shared_ptr<const OverlayImage>;
 template <>
 struct FieldTraits<ImagePtr> {
     static constexpr const char* name = "image";
-    static bool Read(const nlohmann::json& j, ImagePtr& v, const FieldContext& ctx, std::string& err);
-    static nlohmann::json Write(const ImagePtr& v);
+    static bool Read(JsonView j, ImagePtr& v, const FieldContext& ctx, std::string& err);
+    static Json Write(const ImagePtr& v);
 };
 
 }  // namespace ash

@@ -84,6 +84,7 @@ struct FontLibrary::Impl {
     std::map<std::tuple<int, unsigned, int, int>, Glyph> glyphs;  // face, glyph index, pixels, bold
     std::vector<Page> pages;
     float emojiStrike = 109;  // pixels of the emoji font's bitmap strike
+    std::string emojiFile;
     bool overfull = false;
 
     // Quads already made keep their old pages alive.
@@ -108,6 +109,7 @@ struct FontLibrary::Impl {
             std::string file;
             int index = 0;
             if (Match(wanted[i], nullptr, file, index, wanted[i])) faces[i] = Open(file, index);
+            if (i == kEmojiFace && faces[i]) emojiFile = file;
             if (!faces[i]) Debug::Log(std::string("Font: no ") + wanted[i] + " font for " + what[i] + " text; those characters show as boxes");
         }
         if (FT_Face e = faces[kEmojiFace]) {
@@ -457,6 +459,8 @@ void FontLibrary::Shutdown() { Instance().reset(); }
 int FontLibrary::FaceFor(uint32_t cp) { return impl_->FaceFor(cp); }
 
 size_t FontLibrary::cachedGlyphs() const { return impl_->glyphs.size(); }
+
+const std::string& FontLibrary::EmojiFontFile() const { return impl_->emojiFile; }
 
 std::shared_ptr<OverlayImage> FontLibrary::RenderEmoji(const std::string& utf8, int pixels) {
     impl_->StartOverIfFull();

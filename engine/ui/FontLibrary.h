@@ -57,6 +57,8 @@ public:
     // An emoji (UTF-8; variation selectors and joiners ignored, first picture taken) drawn at
     // `pixels` high, straight RGBA; null when no font has it.
     std::shared_ptr<OverlayImage> RenderEmoji(const std::string& utf8, int pixels);
+    // The emoji font's file, empty when there is none.
+    const std::string& EmojiFontFile() const;
     size_t cachedGlyphs() const;
 
     ~FontLibrary();

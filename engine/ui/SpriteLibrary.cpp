@@ -1,4 +1,5 @@
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/core/JsonLib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,10 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/SpriteCache.h"
 
 namespace ash {
 
@@ -62,7 +65,7 @@ float Segment(float x, float y, float ax, float ay, float bx, float by, float ha
     return dx * dx + dy * dy <= halfWidth * halfWidth ? 1.0f : 0.0f;
 }
 
-SpritePtr Make(const std::string& name, std::shared_ptr<OverlayImage> img, float border = 0) {
+SpritePtr Make(const std::string& name, std::shared_ptr<const OverlayImage> img, float border = 0) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
     s->rect = {0, 0, static_cast<float>(img->width), static_cast<float>(img->height)};
@@ -71,8 +74,11 @@ SpritePtr Make(const std::string& name, std::shared_ptr<OverlayImage> img, float
     return s;
 }
 
-std::shared_ptr<OverlayImage> EmojiPicture(const std::string& utf8, int px) {
-    auto img = FontLibrary::Get().RenderEmoji(utf8, px);
+// `fontFile` is the emoji font's file when the picture came from it, else empty.
+std::shared_ptr<OverlayImage> EmojiPicture(const std::string& utf8, int px, std::string& fontFile) {
+    FontLibrary& fonts = FontLibrary::Get();
+    auto img = fonts.RenderEmoji(utf8, px);
+    fontFile = img ? fonts.EmojiFontFile() : std::string();
     if (img) return img;
     // No emoji font: a framed box keeps the layout and shows something is missing.
     img = Blank(px, px);
@@ -208,14 +214,52 @@ const std::map<std::string, std::string>& EmojiNames() {
 
 const char* kWeapons[] = {"Fist", "Wrench", "Crowbar", "BaseballBat", "Revolver", "Shotgun", "Lucy"};
 
+constexpr int kEmojiPixels = 128;
+
 struct Library {
     std::recursive_mutex mutex;
     std::map<std::string, SpritePtr> sprites;
     std::set<std::string> reported;
+    SpriteCache cache;
+    bool cacheOpened = false;
+    bool saveFailureLogged = false;
 };
 Library& Lib() {
     static Library lib;
     return lib;
+}
+
+// The cache is read from the user's cache folder at the first picture asked for. Called with the
+// library's lock held.
+SpriteCache& Cache(Library& lib) {
+    if (!lib.cacheOpened) {
+        lib.cacheOpened = true;
+        const std::string& dir = Application::cachePath();
+        lib.cache.Open(dir.empty() ? std::string() : dir + "/sprites.cache");
+    }
+    return lib.cache;
+}
+
+// A drawn shape by name from the cache, else painted (and kept for the next run); null when no
+// shape has the name.
+SpritePtr Shape(Library& lib, const std::string& name) {
+    const std::string recipe = "shape:" + name;
+    if (const SpriteCache::Picture* p = Cache(lib).Find(recipe)) {
+        auto s = std::make_shared<Sprite>();
+        s->name = name;
+        s->rect = {0, 0, static_cast<float>(p->image->width), static_cast<float>(p->image->height)};
+        std::copy(p->border.begin(), p->border.end(), s->border);
+        s->image = p->image;
+        return s;
+    }
+    SpritePtr s = Builtin(name);
+    if (s) {
+        SpriteCache::Picture p;
+        p.image = s->image;
+        std::copy(std::begin(s->border), std::end(s->border), p.border.begin());
+        lib.cache.Put(recipe, std::move(p));
+    }
+    return s;
 }
 
 SpritePtr Must(const std::string& name) {
@@ -230,7 +274,7 @@ SpritePtr SpriteLibrary::Find(const std::string& name) {
     std::lock_guard lock(lib.mutex);
     auto it = lib.sprites.find(name);
     if (it != lib.sprites.end()) return it->second;
-    SpritePtr s = Builtin(name);
+    SpritePtr s = Shape(lib, name);
     if (!s) {
         const auto& names = EmojiNames();
         auto e = names.find(name);
@@ -255,13 +299,35 @@ void SpriteLibrary::Register(SpritePtr sprite) {
 }
 
 SpritePtr SpriteLibrary::Emoji(const std::string& name, const std::string& utf8) {
-    return Make(name, EmojiPicture(utf8, 128));
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    const std::string recipe = "emoji:" + std::to_string(kEmojiPixels) + ":" + utf8;
+    if (const SpriteCache::Picture* p = Cache(lib).Find(recipe)) return Make(name, p->image);
+    std::string font;
+    SpritePtr s = Make(name, EmojiPicture(utf8, kEmojiPixels, font));
+    // The box drawn for a missing emoji font is not kept: a font installed later shows at once.
+    if (!font.empty()) lib.cache.Put(recipe, SpriteCache::Picture{s->image, {}}, font);
+    return s;
+}
+
+void SpriteLibrary::SaveCache() {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    std::string why;
+    if (!Cache(lib).Save(why) && !lib.saveFailureLogged) {
+        lib.saveFailureLogged = true;
+        Debug::Log("sprites: the cache " + lib.cache.path() + " cannot be written (" + why +
+                   "); the pictures are painted at every start");
+    }
 }
 
 void SpriteLibrary::Clear() {
-    std::lock_guard lock(Lib().mutex);
-    Lib().sprites.clear();
-    Lib().reported.clear();
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.sprites.clear();
+    lib.reported.clear();
+    lib.cacheOpened = false;
+    lib.saveFailureLogged = false;
 }
 
 std::vector<SpritePtr> SpriteLibrary::WeaponButtonSprites() {
@@ -289,7 +355,8 @@ std::vector<SpritePtr> SpriteLibrary::EmojiSprites() {
     return {Must("EmojiStrong"), Must("EmojiMiddling"), Must("EmojiWeak"), Must("EmojiBitten")};
 }
 
-bool FieldTraits<SpritePtr>::Read(const nlohmann::json& j, SpritePtr& v, const FieldContext&, std::string& err) {
+bool FieldTraits<SpritePtr>::Read(JsonView jv, SpritePtr& v, const FieldContext&, std::string& err) {
+    const nlohmann::json& j = Lib(jv);
     if (j.is_null()) return (v = nullptr, true);
     if (!j.is_string()) return (err = "expected a sprite name", false);
     v = SpriteLibrary::Find(j.get<std::string>());

@@ -24,6 +24,8 @@ using SpritePtr = std::shared_ptr<const Sprite>;
 // the game registers. Names of the shapes: "White", "UISprite" (rounded rectangle, sliceable),
 // "Background", "Knob" (disc), "Circle" (ring), "Checkmark", "StickBase", "StickKnob", "Bar",
 // "Cross", "Arrow", "Box". "emoji:" followed by the character (UTF-8) makes an emoji picture.
+// Painted pictures are kept between runs in "sprites.cache" of Application::cachePath(), read at
+// the first picture asked for (see SpriteCache).
 class SpriteLibrary {
 public:
     // Null with a log line (once per name) when unknown.
@@ -32,7 +34,12 @@ public:
     // A picture of one emoji character (UTF-8, may be a sequence); a drawn box when the emoji font
     // is missing. Named `name`.
     static SpritePtr Emoji(const std::string& name, const std::string& utf8);
-    static void Clear();  // forget registered and cached sprites (tests)
+    // Writes the pictures painted since the cache was read, when there are any (after a level's
+    // first load and at exit); a cache that cannot be written costs one log line.
+    static void SaveCache();
+    // Forgets registered and made sprites; the next picture asked for reads the cache of the
+    // cache folder as it is then (tests).
+    static void Clear();
 
     // The picture tables the game indexes, in their fixed orders.
     // 0 the empty slot, then Fist, Wrench, Crowbar, BaseballBat, Revolver, Shotgun, Lucy (each
@@ -50,8 +57,8 @@ public:
 template <>
 struct FieldTraits<SpritePtr> {
     static constexpr const char* name = "sprite";
-    static bool Read(const nlohmann::json& j, SpritePtr& v, const FieldContext&, std::string& err);
-    static nlohmann::json Write(const SpritePtr& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+    static bool Read(JsonView j, SpritePtr& v, const FieldContext&, std::string& err);
+    static Json Write(const SpritePtr& v) { return v ? Json(v->name) : Json(); }
 };
 
 }  // namespace ash

@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/web/WebRequest.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSettings.h"
@@ -28,11 +28,11 @@ constexpr float kMiddleMultiplier = 1.7f;
 }  // namespace
 
 bool ParseCountry(const std::string& body, Country& out) {
-    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    ash::Json j = ash::Json::Parse(body);
+    if (j.IsDiscarded() || !j.IsObject()) return false;
     auto text = [&](const char* key, std::string& field) {
-        auto it = j.find(key);
-        if (it != j.end() && it->is_string()) field = it->get<std::string>();
+        ash::JsonView v = j.Find(key);
+        if (v.IsString()) field = v.String();
     };
     Country c;
     text("businessName", c.businessName);

@@ -4,18 +4,18 @@
 #include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 
 namespace game {
 
 namespace {
 
 struct Loaded {
-    nlohmann::json built, local;
+    ash::Json built, local;
     std::set<std::string> reported;
 };
 
@@ -24,26 +24,24 @@ std::optional<Loaded>& Cache() {
     return cache;
 }
 
-nlohmann::json ReadObject(const std::string& path, bool required) {
+ash::Json ReadObject(const std::string& path, bool required) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (required) ash::Debug::Log("Settings: cannot open " + path);
-        return nlohmann::json::object();
+        return ash::Json::Object();
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ash::Json j = ash::Json::Parse(text);
+    if (j.IsDiscarded() || !j.IsObject()) {
         ash::Debug::Log("Settings: " + path + " is not a JSON object; not used");
-        return nlohmann::json::object();
+        return ash::Json::Object();
     }
     return j;
 }
 
-const std::string* TextIn(const nlohmann::json& j, std::string_view section, std::string_view key) {
-    auto s = j.find(std::string(section));
-    if (s == j.end() || !s->is_object()) return nullptr;
-    auto v = s->find(std::string(key));
-    if (v == s->end() || !v->is_string()) return nullptr;
-    return v->get_ptr<const std::string*>();
+const std::string* TextIn(ash::JsonView j, std::string_view section, std::string_view key) {
+    ash::JsonView v = j.Find(section).Find(key);
+    return v.IsString() ? &v.String() : nullptr;
 }
 
 }  // namespace
@@ -60,17 +58,15 @@ Loaded& Settings() {
     return *Cache();
 }
 
-const nlohmann::json* NumberIn(const nlohmann::json& j, std::string_view section, std::string_view key) {
-    auto s = j.find(std::string(section));
-    if (s == j.end() || !s->is_object()) return nullptr;
-    auto v = s->find(std::string(key));
-    return v != s->end() && v->is_number() ? &*v : nullptr;
+std::optional<double> NumberIn(ash::JsonView j, std::string_view section, std::string_view key) {
+    ash::JsonView v = j.Find(section).Find(key);
+    return v.IsNumber() ? std::optional<double>(v.Number()) : std::nullopt;
 }
 }  // namespace
 
 double GameSettings::Number(std::string_view section, std::string_view key, double fallback) {
-    if (const auto* v = NumberIn(Settings().local, section, key)) return v->get<double>();
-    if (const auto* v = NumberIn(Settings().built, section, key)) return v->get<double>();
+    if (auto v = NumberIn(Settings().local, section, key)) return *v;
+    if (auto v = NumberIn(Settings().built, section, key)) return *v;
     return fallback;
 }
 

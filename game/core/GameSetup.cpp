@@ -109,7 +109,7 @@ int PlayableLevelBefore(int level) {
 
 bool BuildMissingLevelScene(int level) {
     ash::ContentError err;
-    ash::GameObject* canvas = ash::Content::Get().Instantiate(nlohmann::json{{"prefab", "MissingLevel"}},
+    ash::GameObject* canvas = ash::Content::Get().Instantiate(ash::Json::Object({{"prefab", "MissingLevel"}}),
                                                               "missing level " + std::to_string(level), nullptr, err);
     if (!canvas) {
         ash::Debug::Log(err.Line());

@@ -28,34 +28,32 @@ using namespace ash;
 
 namespace {
 
-using nlohmann::json;
-
-json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+Json Vec(const Vector3& v) { return Json::Array({v.x, v.y, v.z}); }
 
 // The node at `path` ("EnviromentStatic/Walls") among expanded root trees, made (as plain objects)
 // where it is missing.
-json* PlaceNode(std::vector<json>& roots, const std::string& path, const std::string& file) {
-    json* node = nullptr;
+JsonRef PlaceNode(std::vector<Json>& roots, const std::string& path, const std::string& file) {
+    JsonRef node;
     size_t at = 0;
     while (at <= path.size()) {
         size_t slash = path.find('/', at);
         std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-        json* found = nullptr;
-        if (!node) {
-            for (auto& r : roots)
-                if (r.value("name", "") == part) found = &r;
-            if (!found) {
-                roots.push_back(json{{"name", part}, {"$file", file}, {"$scope", true},
-                                     {"components", json::array()}, {"children", json::array()}});
-                found = &roots.back();
+        JsonRef found;
+        if (!node.exists()) {
+            for (Json& r : roots)
+                if (r.Value("name", "") == part) found = r;
+            if (!found.exists()) {
+                roots.push_back(Json::Object({{"name", part}, {"$file", file}, {"$scope", true},
+                                              {"components", Json::Array()}, {"children", Json::Array()}}));
+                found = roots.back();
             }
         } else {
-            for (auto& c : (*node)["children"])
-                if (c.value("name", "") == part) found = &c;
-            if (!found) {
-                (*node)["children"].push_back(json{{"name", part}, {"$file", file},
-                                                   {"components", json::array()}, {"children", json::array()}});
-                found = &(*node)["children"].back();
+            for (JsonRef c : node["children"])
+                if (c.Value("name", "") == part) found = c;
+            if (!found.exists()) {
+                node["children"].PushBack(Json::Object({{"name", part}, {"$file", file},
+                                                        {"components", Json::Array()}, {"children", Json::Array()}}));
+                found = node["children"].Back();
             }
         }
         node = found;
@@ -67,42 +65,42 @@ json* PlaceNode(std::vector<json>& roots, const std::string& path, const std::st
 
 // Sets "Type.field" on an expanded node when it carries that component; false when it does not.
 // "Child/Path:Type.field" sets it on that descendant of the node (a door's lock lives on its leaf).
-bool Bind(json& node, const std::string& binding, const json& value) {
-    json* target = &node;
+bool Bind(JsonRef node, const std::string& binding, const Json& value) {
+    JsonRef target = node;
     std::string rest = binding;
     if (size_t colon = binding.find(':'); colon != std::string::npos) {
         rest = binding.substr(colon + 1);
         const std::string path = binding.substr(0, colon);
         size_t at = 0;
-        while (target && at <= path.size()) {
+        while (target.exists() && at <= path.size()) {
             size_t slash = path.find('/', at);
             std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-            json* found = nullptr;
-            if (target->contains("children"))
-                for (auto& c : (*target)["children"])
-                    if (c.value("name", "") == part) found = &c;
+            JsonRef found;
+            if (target.contains("children"))
+                for (JsonRef c : target["children"])
+                    if (c.Value("name", "") == part) found = c;
             target = found;
             if (slash == std::string::npos) break;
             at = slash + 1;
         }
-        if (!target) return false;
+        if (!target.exists()) return false;
     }
     size_t dot = rest.find('.');
     if (dot == std::string::npos) return false;
     std::string type = rest.substr(0, dot), field = rest.substr(dot + 1);
-    for (auto& c : (*target)["components"])
+    for (JsonRef c : target["components"])
         if (c["type"] == type) {
-            c[field] = value;
+            c[field].Set(value);
             return true;
         }
     return false;
 }
 
-void SetPose(json& node, const Vector3& position, const Vector3& euler, const Vector3* scale = nullptr) {
-    if (!node.contains("transform")) node["transform"] = json::object();
-    node["transform"]["position"] = Vec(position);
-    node["transform"]["rotation"] = Vec(euler);
-    if (scale) node["transform"]["scale"] = Vec(*scale);
+void SetPose(JsonRef node, const Vector3& position, const Vector3& euler, const Vector3* scale = nullptr) {
+    if (!node.contains("transform")) node["transform"].Set(Json::Object());
+    node["transform"]["position"].Set(Vec(position));
+    node["transform"]["rotation"].Set(Vec(euler));
+    if (scale) node["transform"]["scale"].Set(Vec(*scale));
 }
 
 // Objects one level may build, kit roots (the canvas alone is some 350) and prefab instances
@@ -153,7 +151,7 @@ float ExitYaw(const LevelData& level, const Region& g, bool alongX) {
 // handle move over the longest run of cells that open onto the room, and the sign narrows to fit,
 // so that the sign hangs on the wall that holds the exit, facing the room, not on the partition's
 // end. Drawing and facing only: the door, its trigger and the walls stay where the map puts them.
-void FitExitToRoom(json& node, const LevelData& level, const LevelKit& kit, const Region& g, bool alongX, float yaw,
+void FitExitToRoom(JsonRef node, const LevelData& level, const LevelKit& kit, const Region& g, bool alongX, float yaw,
                    const Vector3& centre, float widthScale) {
     const int count = alongX ? g.c1 - g.c0 + 1 : g.r1 - g.r0 + 1;
     // The room side: the cell beyond the exit in the direction its inside face looks (local −z).
@@ -172,18 +170,18 @@ void FitExitToRoom(json& node, const LevelData& level, const LevelKit& kit, cons
     const Vector3 right = Quaternion::Euler(0, yaw, 0) * Vector3::right();
     const float shift = Vector3::Dot(CellToWorld(level, kit, cell) - centre, right) / widthScale;
     const float openWidth = bestLen * kit.cellSize / widthScale;
-    for (auto& child : node["children"]) {
-        const std::string name = child.value("name", "");
+    for (JsonRef child : node["children"]) {
+        const std::string name = child.Value("name", "");
         if (name != "ExitSign" && name != "ExitMat" && name != "Handle") continue;
-        json& t = child["transform"];
-        json pos = t.value("position", json::array({0, 0, 0}));
-        pos[0] = pos[0].get<float>() + shift;
-        t["position"] = pos;
+        JsonRef t = child["transform"];
+        Json pos = t.Value("position", Json::Array({0, 0, 0}));
+        pos[0].Set(pos[0].Float() + shift);
+        t["position"].Set(pos);
         if (name != "Handle" && t.contains("scale")) {
-            json scale = t["scale"];
+            Json scale = t["scale"];
             // The sign keeps a little wall either side; the mat covers the open cells.
-            scale[0] = std::min(scale[0].get<float>(), name == "ExitSign" ? openWidth - 0.08f / widthScale : openWidth);
-            t["scale"] = scale;
+            scale[0].Set(std::min(scale[0].Float(), name == "ExitSign" ? openWidth - 0.08f / widthScale : openWidth));
+            t["scale"].Set(scale);
         }
     }
 }
@@ -198,11 +196,11 @@ std::string Binding(const LevelKit& kit, const std::string& key) {
 }
 
 // A level-wide binding "Object/Path:Type.field".
-void BindLevelValue(std::vector<json>& roots, const LevelKit& kit, const std::string& key, const json& value) {
+void BindLevelValue(std::vector<Json>& roots, const LevelKit& kit, const std::string& key, const Json& value) {
     std::string b = Binding(kit, key);
     size_t colon = b.find(':');
     if (colon == std::string::npos) return;
-    Bind(*PlaceNode(roots, b.substr(0, colon), kit.file), b.substr(colon + 1), value);
+    Bind(PlaceNode(roots, b.substr(0, colon), kit.file), b.substr(colon + 1), value);
 }
 
 }  // namespace
@@ -233,14 +231,14 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     };
 
     // The kit's roots, with the light mode's and the level's overrides.
-    std::vector<json> roots;
+    std::vector<Json> roots;
     auto addStory = [&] {
         for (const auto& s2 : level.story) {
-            json tree;
-            if (!prefabs.Expand(s2, file, s2.value("name", std::string()), tree, err) ||
-                overBudget(s2.value("name", std::string())))
+            Json tree;
+            if (!prefabs.Expand(s2, file, s2.Value("name", std::string()), tree, err) ||
+                overBudget(s2.Value("name", std::string())))
                 return false;
-            tree["$scope"] = true;
+            tree["$scope"].Set(true);
             roots.push_back(std::move(tree));
         }
         return true;
@@ -253,24 +251,24 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         return true;
     }
     for (const auto& r : kit.roots) {
-        json tree;
-        std::string name = r.is_object() ? r.value("name", std::string()) : std::string();
+        Json tree;
+        std::string name = r.IsObject() ? r.Value("name", std::string()) : std::string();
         if (!prefabs.Expand(r, kit.file, name, tree, err)) return false;
-        tree["$scope"] = true;
+        tree["$scope"].Set(true);
         roots.push_back(std::move(tree));
     }
-    auto overrideRoots = [&](const std::vector<json>& overs, const std::string& from) {
+    auto overrideRoots = [&](const std::vector<Json>& overs, const std::string& from) {
         for (const auto& o : overs) {
-            std::string name = o.value("name", std::string());
-            json* target = nullptr;
-            for (auto& r : roots)
-                if (r.value("name", "") == name) target = &r;
-            if (!target) {
-                json tree;
+            std::string name = o.Value("name", std::string());
+            JsonRef target;
+            for (Json& r : roots)
+                if (r.Value("name", "") == name) target = r;
+            if (!target.exists()) {
+                Json tree;
                 if (!prefabs.Expand(o, from, name, tree, err) || overBudget(name)) return false;
-                tree["$scope"] = true;
+                tree["$scope"].Set(true);
                 roots.push_back(std::move(tree));
-            } else if (!prefabs.Override(*target, o, from, name, err) || overBudget(name)) {
+            } else if (!prefabs.Override(target, o, from, name, err) || overBudget(name)) {
                 return false;
             }
         }
@@ -288,17 +286,17 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         std::string p = kit.Place(what);
         return PlaceNode(roots, p.empty() ? fallback : p, kit.file);
     };
-    auto put = [&](const char* what, const char* fallback, json node) {
-        (*place(what, fallback))["children"].push_back(std::move(node));
+    auto put = [&](const char* what, const char* fallback, Json node) {
+        place(what, fallback)["children"].PushBack(std::move(node));
     };
     // A prefab instance, expanded so that bindings can see its components.
-    auto instance = [&](const std::string& prefab, const std::string& name, const json& extra, const std::string& where,
-                        json& out) {
-        json ref = extra.is_object() ? extra : json::object();
-        ref["prefab"] = prefab;
-        if (!name.empty()) ref["name"] = name;
+    auto instance = [&](const std::string& prefab, const std::string& name, JsonView extra, const std::string& where,
+                        Json& out) {
+        Json ref = extra.IsObject() ? Json(extra) : Json::Object();
+        ref["prefab"].Set(prefab);
+        if (!name.empty()) ref["name"].Set(name);
         if (!prefabs.Expand(ref, file, where, out, err) || overBudget(where)) return false;
-        out["$scope"] = true;
+        out["$scope"].Set(true);
         return true;
     };
     const float s = kit.cellSize;
@@ -344,8 +342,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         done.insert(done.end(), open.begin(), open.end());
         for (const Box& b : done) {
             const LegendEntry& e = level.legend.at(b.ch);
-            json node;
-            if (!instance(e.prefab, "", json(), "walls", node)) return false;
+            Json node;
+            if (!instance(e.prefab, "", JsonView(), "walls", node)) return false;
             Vector3 c = CellToWorld(level, kit, Vector2{(b.c0 + b.c1) * 0.5f, (b.r0 + b.r1) * 0.5f}, e.height * 0.5f);
             Vector3 size{(b.c1 - b.c0 + 1) * s, e.height, (b.r1 - b.r0 + 1) * s};
             SetPose(node, c, Vector3::zero(), &size);
@@ -357,9 +355,9 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     {
         for (const Region& g : Regions(level, IsDoorLike)) {
             const LegendEntry& e = level.legend.at(g.ch);
-            json node;
+            Json node;
             // A legend entry may name its object: two exits or elevators apart for a story.
-            if (!instance(e.prefab, e.name, json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            if (!instance(e.prefab, e.name, JsonView(), level.CellWhere(g.c0, g.r0), node)) return false;
             int across = g.c1 - g.c0 + 1, deep = g.r1 - g.r0 + 1;
             bool alongX = across >= deep;
             Vector3 pos = RegionCentre(level, kit, g);
@@ -389,8 +387,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         for (int c = 0; c < level.width(); ++c) {
             const LegendEntry& e = level.Cell(c, r);
             if (e.kind != CellKind::kSwitch) continue;
-            json node;
-            if (!instance(e.prefab, "", json(), level.CellWhere(c, r), node)) return false;
+            Json node;
+            if (!instance(e.prefab, "", JsonView(), level.CellWhere(c, r), node)) return false;
             SetPose(node, CellToWorld(level, kit, Vector2{float(c), float(r)}), Vector3{0.0f, SwitchYaw(level, c, r), 0.0f});
             Bind(node, "LightSwitcherScript.lightOn", level.lightMode != LightMode::dark);
             put("switches", "Enviroment", std::move(node));
@@ -401,8 +399,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     {
         for (const Region& g : Regions(level, IsFurniture)) {
             const LegendEntry& e = level.legend.at(g.ch);
-            json node;
-            if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            Json node;
+            if (!instance(e.prefab, "", JsonView(), level.CellWhere(g.c0, g.r0), node)) return false;
             SetPose(node, RegionCentre(level, kit, g), Vector3{0.0f, e.rotation, 0.0f});
             put("furniture", "Enviroment/Furniture", std::move(node));
         }
@@ -416,8 +414,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         for (const Region& g : groups) {
             const LegendEntry& e = level.legend.at(g.ch);
             if (e.prefab.empty()) continue;
-            json node;
-            if (!instance(e.prefab, "", json(), level.CellWhere(g.c0, g.r0), node)) return false;
+            Json node;
+            if (!instance(e.prefab, "", JsonView(), level.CellWhere(g.c0, g.r0), node)) return false;
             SetPose(node, RegionCentre(level, kit, g), Vector3{0.0f, e.rotation, 0.0f});
             put("decor", "EnviromentStatic/Decor", std::move(node));
         }
@@ -425,13 +423,13 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
 
     // Survivors first among the characters (the kit's order), then named points.
     {
-        std::vector<std::pair<size_t, json>> survivors;
+        std::vector<std::pair<size_t, Json>> survivors;
         for (int r = 0; r < level.height(); ++r)
             for (int c = 0; c < level.width(); ++c) {
                 const LegendEntry& e = level.Cell(c, r);
                 if (e.kind != CellKind::kSurvivor) continue;
-                json node;
-                if (!instance(e.prefab, e.name, json(), level.CellWhere(c, r), node)) return false;
+                Json node;
+                if (!instance(e.prefab, e.name, JsonView(), level.CellWhere(c, r), node)) return false;
                 SetPose(node, CellToWorld(level, kit, Vector2{float(c), float(r)}), Vector3::zero());
                 size_t rank = kit.survivorOrder.size();
                 for (size_t i = 0; i < kit.survivorOrder.size(); ++i)
@@ -442,7 +440,8 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
         for (auto& [rank, node] : survivors) put("characters", "Characters", std::move(node));
         if (!level.marks.empty()) {
             for (const auto& [name, cell] : level.marks) {
-                json node{{"name", name}, {"$file", file}, {"components", json::array()}, {"children", json::array()}};
+                Json node = Json::Object({{"name", name}, {"$file", file}, {"components", Json::Array()},
+                                          {"children", Json::Array()}});
                 SetPose(node, CellToWorld(level, kit, cell), Vector3::zero());
                 put("points", "Enviroment/Points", std::move(node));
             }
@@ -461,26 +460,27 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
                 int n = ++used[ent.kind];
                 name = pickup || n == 1 ? ent.kind : ent.kind + " (" + std::to_string(n - 1) + ")";
             }
-            json node;
+            Json node;
             if (!instance(ent.kind, name, ent.overrides, where, node)) return false;
             Vector3 pos = CellToWorld(level, kit, ent.cell, pickup ? kit.pickupHeight : 0.0f);
             SetPose(node, pos, Vector3{0.0f, ent.rotation, 0.0f});
             std::string single = ent.list == "zombies" ? "zombie" : ent.list == "humans" ? "human" : "pickup";
             if (!ent.waypoints.empty()) {
-                json route{{"name", name}, {"$file", file}, {"components", json::array()}, {"children", json::array()}};
-                json paths = json::array();
+                Json route = Json::Object({{"name", name}, {"$file", file}, {"components", Json::Array()},
+                                           {"children", Json::Array()}});
+                Json paths = Json::Array();
                 for (size_t i = 0; i < ent.waypoints.size(); ++i) {
-                    json wp{{"name", std::to_string(i)}, {"$file", file}, {"components", json::array()},
-                            {"children", json::array()}};
+                    Json wp = Json::Object({{"name", std::to_string(i)}, {"$file", file}, {"components", Json::Array()},
+                                            {"children", Json::Array()}});
                     SetPose(wp, CellToWorld(level, kit, ent.waypoints[i]), Vector3::zero());
-                    route["children"].push_back(std::move(wp));
-                    paths.push_back("/" + waypointsPath + "/" + name + "/" + std::to_string(i));
+                    route["children"].PushBack(std::move(wp));
+                    paths.PushBack("/" + waypointsPath + "/" + name + "/" + std::to_string(i));
                 }
-                (*PlaceNode(roots, waypointsPath, kit.file))["children"].push_back(std::move(route));
+                PlaceNode(roots, waypointsPath, kit.file)["children"].PushBack(std::move(route));
                 std::string b = Binding(kit, single + ".waypoints");
                 if (!b.empty()) Bind(node, b, paths);
             }
-            if (ent.equipment.is_object()) {
+            if (ent.equipment.IsObject()) {
                 std::string type = Binding(kit, "equipment");
                 for (auto it = ent.equipment.begin(); it != ent.equipment.end(); ++it)
                     if (!type.empty()) Bind(node, type + "." + it.key(), it.value());
@@ -494,12 +494,12 @@ bool BuildLevel(const LevelData& level, const LevelKit& kit, ContentError& err, 
     // The floor under the whole map, and the camera that frames it.
     {
         Vector3 scale{mapW, 1.0f, mapD};
-        SetPose(*place("ground", "EnviromentStatic/Ground"), Vector3{mapW * 0.5f, 0.0f, mapD * 0.5f}, Vector3::zero(), &scale);
+        SetPose(place("ground", "EnviromentStatic/Ground"), Vector3{mapW * 0.5f, 0.0f, mapD * 0.5f}, Vector3::zero(), &scale);
         LevelCameraPose cam = FrameLevel(level, kit);
-        SetPose(*place("camera", "Main Camera"), cam.position, cam.eulerAngles);
+        SetPose(place("camera", "Main Camera"), cam.position, cam.eulerAngles);
         // The camera's lens is the one the framing was worked out for.
         std::string fov = Binding(kit, "camera.fov");
-        if (!fov.empty()) Bind(*place("camera", "Main Camera"), fov, kit.cameraFov);
+        if (!fov.empty()) Bind(place("camera", "Main Camera"), fov, kit.cameraFov);
     }
 
     std::vector<GameObject*> built;

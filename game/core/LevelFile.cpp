@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/core/FileRead.h"
-#include "engine/core/JsonNumber.h"
+#include "engine/core/Json.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ bool ReadLightMode(const std::string& s, LightMode& out) {
 
 constexpr const char* kDegreesProblem = "\"rotation\" must be degrees, from -360 to 360";
 
-bool ReadDegrees(const nlohmann::json& v, float& out) {
+bool ReadDegrees(ash::JsonView v, float& out) {
     return JsonToFloat(v, out) && out >= -360.0f && out <= 360.0f;
 }
 
@@ -43,31 +43,31 @@ bool KindFromName(const std::string& s, CellKind& k) {
     return true;
 }
 
-bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char, LegendEntry>& legend,
+bool ParseLegend(ash::JsonView j, const std::string& file, std::map<char, LegendEntry>& legend,
                  ContentError& err) {
-    if (!j.is_object()) return Fail(err, file, "legend", "the legend must be {\"#\": {...}, ...}");
+    if (!j.IsObject()) return Fail(err, file, "legend", "the legend must be {\"#\": {...}, ...}");
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string where = "legend \"" + it.key() + "\"";
         if (it.key().size() != 1 || static_cast<unsigned char>(it.key()[0]) < 0x20 ||
             static_cast<unsigned char>(it.key()[0]) > 0x7e)
             return Fail(err, file, where, "a legend key must be one printable ASCII character");
         const auto& e = it.value();
-        if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string())
+        if (!e.IsObject() || !e.contains("kind") || !e["kind"].IsString())
             return Fail(err, file, where, "needs a \"kind\"");
         LegendEntry entry;
-        if (!KindFromName(e["kind"].get<std::string>(), entry.kind))
-            return Fail(err, file, where, "unknown kind \"" + e["kind"].get<std::string>() +
+        if (!KindFromName(e["kind"].String(), entry.kind))
+            return Fail(err, file, where, "unknown kind \"" + e["kind"].String() +
                                               "\" (floor, wall, door, exit, elevator, furniture, survivor, mark, switch)");
         for (auto f = e.begin(); f != e.end(); ++f) {
             const std::string& k = f.key();
             const auto& v = f.value();
             if (k == "kind") continue;
             if (k == "prefab" || k == "name") {
-                if (!v.is_string() || v.get<std::string>().empty()) return Fail(err, file, where, "\"" + k + "\" must be a text");
-                (k == "prefab" ? entry.prefab : entry.name) = v.get<std::string>();
+                if (!v.IsString() || v.String().empty()) return Fail(err, file, where, "\"" + k + "\" must be a text");
+                (k == "prefab" ? entry.prefab : entry.name) = v.String();
             } else if (k == "locked") {
-                if (!v.is_boolean()) return Fail(err, file, where, "\"locked\" must be true or false");
-                entry.locked = v.get<bool>();
+                if (!v.IsBool()) return Fail(err, file, where, "\"locked\" must be true or false");
+                entry.locked = v.Bool();
             } else if (k == "strength" || k == "height") {
                 float& value = k == "strength" ? entry.strength : entry.height;
                 if (!JsonToFloat(v, value) || value < 0) return Fail(err, file, where, "\"" + k + "\" must be a number >= 0");
@@ -88,7 +88,7 @@ bool ParseLegend(const nlohmann::json& j, const std::string& file, std::map<char
     return true;
 }
 
-bool ReadNumber(const nlohmann::json& j, const char* key, float& out, const std::string& file, const std::string& where,
+bool ReadNumber(ash::JsonView j, const char* key, float& out, const std::string& file, const std::string& where,
                 ContentError& err) {
     if (!j.contains(key)) return true;
     if (!JsonToFloat(j[key], out)) return Fail(err, file, where, std::string("\"") + key + "\" must be a number");
@@ -110,15 +110,15 @@ std::string LevelKit::Place(const std::string& what) const {
 }
 
 bool ReadLevelKit(const std::string& path, LevelKit& kit, ContentError& err) {
-    nlohmann::json j;
+    ash::Json j;
     if (!ReadJsonFile(path, j, err)) return false;
     return ParseLevelKit(j, path, kit, err);
 }
 
-bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& kit, ContentError& err) {
+bool ParseLevelKit(ash::JsonView j, const std::string& file, LevelKit& kit, ContentError& err) {
     kit = LevelKit{};
     kit.file = file;
-    if (!j.is_object()) return Fail(err, file, "(root)", "the level kit must be {...}");
+    if (!j.IsObject()) return Fail(err, file, "(root)", "the level kit must be {...}");
     if (!ReadNumber(j, "cellSize", kit.cellSize, file, "(root)", err) ||
         !ReadNumber(j, "agentRadius", kit.agentRadius, file, "(root)", err) ||
         !ReadNumber(j, "pickupHeight", kit.pickupHeight, file, "(root)", err) ||
@@ -126,16 +126,16 @@ bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& k
         return false;
     if (kit.cellSize <= 0 || kit.doorWidth <= 0) return Fail(err, file, "(root)", "cellSize and doorWidth must be > 0");
     if (j.contains("buildNavMesh")) {
-        if (!j["buildNavMesh"].is_boolean()) return Fail(err, file, "buildNavMesh", "must be true or false");
-        kit.buildNavMesh = j["buildNavMesh"].get<bool>();
+        if (!j["buildNavMesh"].IsBool()) return Fail(err, file, "buildNavMesh", "must be true or false");
+        kit.buildNavMesh = j["buildNavMesh"].Bool();
     }
     if (j.contains("keyPrefab")) {
-        if (!j["keyPrefab"].is_string()) return Fail(err, file, "keyPrefab", "must be a text");
-        kit.keyPrefab = j["keyPrefab"].get<std::string>();
+        if (!j["keyPrefab"].IsString()) return Fail(err, file, "keyPrefab", "must be a text");
+        kit.keyPrefab = j["keyPrefab"].String();
     }
     if (j.contains("camera")) {
         const auto& c = j["camera"];
-        if (!c.is_object()) return Fail(err, file, "camera", "must be {...}");
+        if (!c.IsObject()) return Fail(err, file, "camera", "must be {...}");
         if (!ReadNumber(c, "fov", kit.cameraFov, file, "camera", err) ||
             !ReadNumber(c, "pitch", kit.cameraPitch, file, "camera", err) ||
             !ReadNumber(c, "aspect", kit.cameraAspect, file, "camera", err) ||
@@ -148,32 +148,32 @@ bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& k
     }
     if (j.contains("legend") && !ParseLegend(j["legend"], file, kit.legend, err)) return false;
     if (j.contains("roots")) {
-        if (!j["roots"].is_array()) return Fail(err, file, "roots", "must be a list of objects");
+        if (!j["roots"].IsArray()) return Fail(err, file, "roots", "must be a list of objects");
         kit.roots.assign(j["roots"].begin(), j["roots"].end());
     }
     if (j.contains("lightModes")) {
-        if (!j["lightModes"].is_object()) return Fail(err, file, "lightModes", "must be {\"dark\": [...]}");
+        if (!j["lightModes"].IsObject()) return Fail(err, file, "lightModes", "must be {\"dark\": [...]}");
         for (auto it = j["lightModes"].begin(); it != j["lightModes"].end(); ++it) {
             LightMode mode = LightMode::lit;
             if (!ReadLightMode(it.key(), mode))
                 return Fail(err, file, "lightModes", "light modes are \"lit\", \"dark\" and \"lightBackOn\"");
-            if (!it.value().is_array()) return Fail(err, file, "lightModes", "each mode lists overrides of roots");
+            if (!it.value().IsArray()) return Fail(err, file, "lightModes", "each mode lists overrides of roots");
             kit.lightModes[mode].assign(it.value().begin(), it.value().end());
         }
     }
     for (const char* k : {"places", "bindings"}) {
         if (!j.contains(k)) continue;
-        if (!j[k].is_object()) return Fail(err, file, k, "must be {\"name\": \"text\", ...}");
+        if (!j[k].IsObject()) return Fail(err, file, k, "must be {\"name\": \"text\", ...}");
         for (auto it = j[k].begin(); it != j[k].end(); ++it) {
-            if (!it.value().is_string()) return Fail(err, file, std::string(k) + " \"" + it.key() + "\"", "must be a text");
-            (std::string(k) == "places" ? kit.places : kit.bindings)[it.key()] = it.value().get<std::string>();
+            if (!it.value().IsString()) return Fail(err, file, std::string(k) + " \"" + it.key() + "\"", "must be a text");
+            (std::string(k) == "places" ? kit.places : kit.bindings)[it.key()] = it.value().String();
         }
     }
     if (j.contains("survivors")) {
-        if (!j["survivors"].is_array()) return Fail(err, file, "survivors", "must be a list of names");
+        if (!j["survivors"].IsArray()) return Fail(err, file, "survivors", "must be a list of names");
         for (const auto& s : j["survivors"]) {
-            if (!s.is_string()) return Fail(err, file, "survivors", "must be a list of names");
-            kit.survivorOrder.push_back(s.get<std::string>());
+            if (!s.IsString()) return Fail(err, file, "survivors", "must be a list of names");
+            kit.survivorOrder.push_back(s.String());
         }
     }
     return true;
@@ -210,9 +210,9 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         return Fail(err, file, "", "too large (" + std::to_string(text.size()) + " bytes, at most " +
                                        std::to_string(kMaxLevelFileBytes) + ")");
     level.text = std::move(text);
-    nlohmann::json j;
+    ash::Json j;
     if (!ParseJsonText(level.text, file, j, err)) return false;
-    if (!j.is_object()) return Fail(err, file, "(root)", "a level must be {...}");
+    if (!j.IsObject()) return Fail(err, file, "(root)", "a level must be {...}");
 
     static const std::set<std::string> known = {"level", "lightMode", "twoPlayers", "legend", "map", "zombies",
                                                 "humans", "pickups", "scene", "story", "comment",
@@ -227,10 +227,10 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         level.level = static_cast<int>(number);
     }
     if (j.contains("lightMode")) {
-        const nlohmann::json& m = j["lightMode"];
+        const ash::JsonView m = j["lightMode"];
         bool ok = false;
-        if (m.is_string()) {
-            ok = ReadLightMode(m.get<std::string>(), level.lightMode);
+        if (m.IsString()) {
+            ok = ReadLightMode(m.String(), level.lightMode);
         } else if (JsonToInteger(m, 0, 2, number)) {  // the numbers of older files
             level.lightMode = static_cast<LightMode>(number);
             ok = true;
@@ -238,37 +238,37 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         if (!ok) return Fail(err, file, "lightMode", "must be \"lit\", \"dark\" or \"lightBackOn\" (light back on)");
     }
     if (j.contains("twoPlayers")) {
-        if (!j["twoPlayers"].is_boolean()) return Fail(err, file, "twoPlayers", "must be true or false");
-        level.twoPlayers = j["twoPlayers"].get<bool>();
+        if (!j["twoPlayers"].IsBool()) return Fail(err, file, "twoPlayers", "must be true or false");
+        level.twoPlayers = j["twoPlayers"].Bool();
     }
     if (j.contains("ownScene")) {
-        if (!j["ownScene"].is_boolean()) return Fail(err, file, "ownScene", "must be true or false");
-        level.ownScene = j["ownScene"].get<bool>();
+        if (!j["ownScene"].IsBool()) return Fail(err, file, "ownScene", "must be true or false");
+        level.ownScene = j["ownScene"].Bool();
     }
     if (level.ownScene) {
         // Nothing of the kit is built, so nothing that is placed through it can be written.
         for (const char* k : {"legend", "map", "zombies", "humans", "pickups", "scene", "lightMode", "twoPlayers"})
             if (j.contains(k))
                 return Fail(err, file, k, "a level that is its own scene (\"ownScene\") has no \"" + std::string(k) + "\"");
-        if (!j.contains("story") || !j["story"].is_array() || j["story"].empty())
+        if (!j.contains("story") || !j["story"].IsArray() || j["story"].empty())
             return Fail(err, file, "story", "a level that is its own scene (\"ownScene\") is built from its \"story\" objects");
     }
     level.legend = kit.legend;
     if (j.contains("legend") && !ParseLegend(j["legend"], file, level.legend, err)) return false;
 
-    if (!level.ownScene && (!j.contains("map") || !j["map"].is_array() || j["map"].empty()))
+    if (!level.ownScene && (!j.contains("map") || !j["map"].IsArray() || j["map"].empty()))
         return Fail(err, file, "map", "a level needs a \"map\": a list of rows");
-    const nlohmann::json noMap = nlohmann::json::array();
-    const nlohmann::json& mapRows = level.ownScene ? noMap : j["map"];
+    const ash::Json noMap = ash::Json::Array();
+    ash::JsonView mapRows = level.ownScene ? ash::JsonView(noMap) : ash::JsonView(j["map"]);
     if (mapRows.size() > static_cast<size_t>(kMaxMapSide))
         return Fail(err, file, "map", "has " + std::to_string(mapRows.size()) + " rows, at most " +
                                           std::to_string(kMaxMapSide) + " are allowed");
     for (const auto& row : mapRows) {
-        if (!row.is_string()) return Fail(err, file, "map", "every row must be a text");
-        if (row.get_ref<const std::string&>().size() > static_cast<size_t>(kMaxMapSide))
-            return Fail(err, file, "map", "a row has " + std::to_string(row.get_ref<const std::string&>().size()) +
+        if (!row.IsString()) return Fail(err, file, "map", "every row must be a text");
+        if (row.String().size() > static_cast<size_t>(kMaxMapSide))
+            return Fail(err, file, "map", "a row has " + std::to_string(row.String().size()) +
                                               " cells, at most " + std::to_string(kMaxMapSide) + " are allowed");
-        level.map.push_back(row.get<std::string>());
+        level.map.push_back(row.String());
     }
     for (int r = 0; r < level.height(); ++r)
         if (static_cast<int>(level.map[static_cast<size_t>(r)].size()) != level.width())
@@ -284,25 +284,25 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
             if (it->second.kind == CellKind::kMark) level.marks.emplace(it->second.name, Vector2{float(c), float(r)});
         }
 
-    auto readCell = [&](const nlohmann::json& v, const std::string& where, Vector2& out) {
-        if (v.is_string()) {
-            auto m = level.marks.find(v.get<std::string>());
-            if (m == level.marks.end()) return Fail(err, file, where, "no mark \"" + v.get<std::string>() + "\" on the map");
+    auto readCell = [&](ash::JsonView v, const std::string& where, Vector2& out) {
+        if (v.IsString()) {
+            auto m = level.marks.find(v.String());
+            if (m == level.marks.end()) return Fail(err, file, where, "no mark \"" + v.String() + "\" on the map");
             out = m->second;
             return true;
         }
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        if (!v.IsArray() || v.size() != 2 || !v[0].IsNumber() || !v[1].IsNumber())
             return Fail(err, file, where, "a place is [column, row] or the name of a mark");
         if (!JsonToFloat(v[0], out.x) || !JsonToFloat(v[1], out.y) || out.x < 0 || out.y < 0 ||
             out.x > level.width() - 1 || out.y > level.height() - 1)
-            return Fail(err, file, where, v.dump() + " is outside the map");
+            return Fail(err, file, where, v.Dump() + " is outside the map");
         return true;
     };
 
     size_t entities = 0;
     for (const char* list : {"zombies", "humans", "pickups"}) {
         if (!j.contains(list)) continue;
-        if (!j[list].is_array()) return Fail(err, file, list, "must be a list");
+        if (!j[list].IsArray()) return Fail(err, file, list, "must be a list");
         entities += j[list].size();
         if (entities > static_cast<size_t>(kMaxLevelEntities))
             return Fail(err, file, list, "zombies, humans and pickups number more than " +
@@ -310,26 +310,26 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
         int index = 0;
         for (const auto& e : j[list]) {
             std::string where = std::string(list) + "[" + std::to_string(index) + "]";
-            if (!e.is_object() || !e.contains("kind") || !e["kind"].is_string())
+            if (!e.IsObject() || !e.contains("kind") || !e["kind"].IsString())
                 return Fail(err, file, where, "needs a \"kind\" (the prefab it is made from)");
             LevelEntity ent;
             ent.list = list;
             ent.index = index++;
-            ent.kind = e["kind"].get<std::string>();
-            ent.overrides = nlohmann::json::object();
+            ent.kind = e["kind"].String();
+            ent.overrides = ash::Json::Object();
             for (auto f = e.begin(); f != e.end(); ++f) {
                 const std::string& k = f.key();
                 const auto& v = f.value();
                 if (k == "kind") continue;
                 if (k == "name") {
-                    if (!v.is_string() || v.get<std::string>().empty()) return Fail(err, file, where, "\"name\" must be a text");
-                    ent.name = v.get<std::string>();
+                    if (!v.IsString() || v.String().empty()) return Fail(err, file, where, "\"name\" must be a text");
+                    ent.name = v.String();
                 } else if (k == "at") {
                     if (!readCell(v, where + ".at", ent.cell)) return false;
                 } else if (k == "rotation") {
                     if (!ReadDegrees(v, ent.rotation)) return Fail(err, file, where, kDegreesProblem);
                 } else if (k == "waypoints") {
-                    if (!v.is_array()) return Fail(err, file, where, "\"waypoints\" must be a list of places");
+                    if (!v.IsArray()) return Fail(err, file, where, "\"waypoints\" must be a list of places");
                     if (v.size() > static_cast<size_t>(kMaxWaypoints))
                         return Fail(err, file, where, "more than " + std::to_string(kMaxWaypoints) + " waypoints");
                     for (size_t w = 0; w < v.size(); ++w) {
@@ -338,10 +338,10 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
                         ent.waypoints.push_back(p);
                     }
                 } else if (k == "equipment") {
-                    if (!v.is_object()) return Fail(err, file, where, "\"equipment\" must be {\"slot\": \"name\"}");
+                    if (!v.IsObject()) return Fail(err, file, where, "\"equipment\" must be {\"slot\": \"name\"}");
                     ent.equipment = v;
                 } else if (k == "components" || k == "children" || k == "tag" || k == "layer" || k == "active") {
-                    ent.overrides[k] = v;
+                    ent.overrides[k].Set(v);
                 } else {
                     return Fail(err, file, where, "unknown entry \"" + k + "\"");
                 }
@@ -353,12 +353,12 @@ bool ParseLevel(std::string text, const std::string& file, const LevelKit& kit, 
     size_t roots = 0;
     for (const char* list : {"scene", "story"}) {
         if (!j.contains(list)) continue;
-        if (!j[list].is_array()) return Fail(err, file, list, "must be a list of objects");
+        if (!j[list].IsArray()) return Fail(err, file, list, "must be a list of objects");
         roots += j[list].size();
         if (roots > static_cast<size_t>(kMaxLevelRoots))
             return Fail(err, file, list, "scene and story objects number more than " + std::to_string(kMaxLevelRoots));
         for (const auto& n : j[list]) {
-            if (!n.is_object() || !n.contains("name") || !n["name"].is_string())
+            if (!n.IsObject() || !n.contains("name") || !n["name"].IsString())
                 return Fail(err, file, list, "every object needs a \"name\"");
             (std::string(list) == "scene" ? level.sceneOverrides : level.story).push_back(n);
         }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/Json.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/base/LightMode.h"
@@ -46,8 +46,8 @@ struct LevelEntity {
     ash::Vector2 cell;            // map column and row of its position (cell centres at whole numbers)
     float rotation = 0.0f;   // turn about y, degrees
     std::vector<ash::Vector2> waypoints;  // map cells of a patrol route
-    nlohmann::json equipment;        // humans: slot -> equipment name
-    nlohmann::json overrides;        // components/children entries over the prefab
+    ash::Json equipment;        // humans: slot -> equipment name
+    ash::Json overrides;        // components/children entries over the prefab
 };
 
 // The level kit: what every level shares (legend, scene roots, where generated objects go, the
@@ -62,8 +62,8 @@ struct LevelKit {
     // itself once the scene is loaded.
     bool buildNavMesh = true;
     std::map<char, LegendEntry> legend;
-    std::vector<nlohmann::json> roots;             // the scene roots every level starts from
-    std::map<LightMode, std::vector<nlohmann::json>> lightModes;  // overrides of roots per light mode
+    std::vector<ash::Json> roots;             // the scene roots every level starts from
+    std::map<LightMode, std::vector<ash::Json>> lightModes;  // overrides of roots per light mode
     std::map<std::string, std::string> places;     // "walls", "doors", ... -> object path
     std::vector<std::string> survivorOrder;        // which survivor is controlled when several start
     std::string keyPrefab = "Key";
@@ -93,8 +93,8 @@ struct LevelData {
     std::map<char, LegendEntry> legend;  // the kit's legend with the level's own entries over it
     std::vector<LevelEntity> entities;
     std::map<std::string, ash::Vector2> marks;  // named points: name -> cell
-    std::vector<nlohmann::json> sceneOverrides;  // overrides of the kit's roots by name
-    std::vector<nlohmann::json> story;           // further roots: the story objects
+    std::vector<ash::Json> sceneOverrides;  // overrides of the kit's roots by name
+    std::vector<ash::Json> story;           // further roots: the story objects
 
     int width() const { return map.empty() ? 0 : static_cast<int>(map.front().size()); }
     int height() const { return static_cast<int>(map.size()); }
@@ -115,7 +115,7 @@ constexpr int kMaxLevelRoots = 64;       // scene overrides and story objects to
 constexpr int kMaxLevelNumber = 110;
 
 bool ReadLevelKit(const std::string& path, LevelKit& kit, ash::ContentError& err);
-bool ParseLevelKit(const nlohmann::json& j, const std::string& file, LevelKit& kit, ash::ContentError& err);
+bool ParseLevelKit(ash::JsonView j, const std::string& file, LevelKit& kit, ash::ContentError& err);
 
 // Reads a level file: its structure, its legend, that every map character is in the legend and
 // that it keeps within the limits above. Whether it can be played is the checker's business

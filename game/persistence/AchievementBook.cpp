@@ -4,12 +4,12 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/Json.h"
 #include "game/core/GameSettings.h"
 #include "game/persistence/FileSave.h"
 
@@ -33,24 +33,24 @@ Catalogue ReadCatalogue() {
         ash::Debug::Log("gameservices.json: " + error + "; no achievements are shown");
         return c;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("achievements") || !j["achievements"].is_array()) {
+    ash::Json j = ash::Json::Parse(text);
+    if (!j.IsObject() || !j.contains("achievements") || !j["achievements"].IsArray()) {
         ash::Debug::Log("gameservices.json is not a list of achievements; none are shown");
         return c;
     }
     for (const auto& a : j["achievements"]) {
-        if (!a.is_object()) continue;
+        if (!a.IsObject()) continue;
         AchievementBook::Definition d;
-        d.constant = a.value("constant", "");
+        d.constant = a.Value("constant", "");
         d.id = GameSettings::Text("gameServices", d.constant);
-        d.nameKey = a.value("name", "");
-        d.descriptionKey = a.value("description", "");
-        d.icon = a.value("icon", "");
-        d.steps = std::max(1, a.value("steps", 1));
+        d.nameKey = a.Value("name", "");
+        d.descriptionKey = a.Value("description", "");
+        d.icon = a.Value("icon", "");
+        d.steps = std::max(1, a.Value("steps", 1));
         if (!d.id.empty()) c.definitions.push_back(std::move(d));
     }
-    if (j.contains("leaderboardEntries") && j["leaderboardEntries"].is_number_integer())
-        c.entries = std::clamp(j["leaderboardEntries"].get<int>(), 1, 100);
+    if (j.contains("leaderboardEntries") && j["leaderboardEntries"].IsInteger())
+        c.entries = std::clamp(j["leaderboardEntries"].Int32(), 1, 100);
     return c;
 }
 
@@ -164,32 +164,35 @@ void AchievementBook::Merge(const AchievementBook& other) {
 }
 
 std::string AchievementBook::ToJson() const {
-    nlohmann::json j;
-    j["achievements"] = nlohmann::json::object();
-    for (const Earned& e : earned_) j["achievements"][e.id] = {{"steps", e.steps}, {"unlockedAt", e.unlockedAt}};
-    j["scores"] = nlohmann::json::array();
-    for (const Score& s : scores_) j["scores"].push_back({{"score", s.score}, {"at", s.at}});
-    return j.dump(1);
+    ash::Json j;
+    j["achievements"].Set(ash::Json::Object());
+    for (const Earned& e : earned_)
+        j["achievements"][e.id].Set(ash::Json::Object({{"steps", e.steps}, {"unlockedAt", e.unlockedAt}}));
+    j["scores"].Set(ash::Json::Array());
+    for (const Score& s : scores_) j["scores"].PushBack(ash::Json::Object({{"score", s.score}, {"at", s.at}}));
+    return j.Dump(1);
 }
 
 bool AchievementBook::FromJson(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) return false;
+    ash::Json j = ash::Json::Parse(text);
+    if (!j.IsObject()) return false;
     AchievementBook book;
-    if (j.contains("achievements") && j["achievements"].is_object()) {
-        for (const auto& [id, v] : j["achievements"].items()) {
+    if (j.contains("achievements") && j["achievements"].IsObject()) {
+        for (const auto& member : j["achievements"].Items()) {
+            const std::string& id = member.key();
+            ash::JsonView v = member.value();
             const Definition* d = DefinitionOf(id);
-            if (!d || !v.is_object()) continue;
+            if (!d || !v.IsObject()) continue;
             Earned e{id, 0, ""};
-            if (v.contains("steps") && v["steps"].is_number_integer()) e.steps = std::clamp(v["steps"].get<int>(), 0, d->steps);
-            if (v.contains("unlockedAt") && v["unlockedAt"].is_string()) e.unlockedAt = v["unlockedAt"].get<std::string>().substr(0, 32);
+            if (v.contains("steps") && v["steps"].IsInteger()) e.steps = std::clamp(v["steps"].Int32(), 0, d->steps);
+            if (v.contains("unlockedAt") && v["unlockedAt"].IsString()) e.unlockedAt = v["unlockedAt"].String().substr(0, 32);
             book.earned_.push_back(std::move(e));
         }
     }
-    if (j.contains("scores") && j["scores"].is_array()) {
+    if (j.contains("scores") && j["scores"].IsArray()) {
         for (const auto& s : j["scores"]) {
-            if (!s.is_object() || !s.contains("score") || !s["score"].is_number_integer()) continue;
-            Score sc{s["score"].get<int64_t>(), s.contains("at") && s["at"].is_string() ? s["at"].get<std::string>().substr(0, 32) : ""};
+            if (!s.IsObject() || !s.contains("score") || !s["score"].IsInteger()) continue;
+            Score sc{s["score"].Int(), s.contains("at") && s["at"].IsString() ? s["at"].String().substr(0, 32) : ""};
             if (sc.score >= 0) book.scores_.push_back(std::move(sc));
         }
     }

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
+#include "engine/core/Crypto.h"
 #include "engine/core/Debug.h"
 #include "game/persistence/Utf8.h"
 
@@ -18,16 +15,6 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::string_view kEncryptError = "Error while encrypting: Read ERRORS-file.\n";
 constexpr std::string_view kDecryptError = "Error while decrypting: Read ERRORS-file.\n";
 
-struct CipherFree {
-    void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
-};
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-struct MdFree {
-    void operator()(EVP_MD* m) const { EVP_MD_free(m); }
-};
-
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -36,9 +23,6 @@ int Base64Value(char c) {
     if (c == '/') return 63;
     return -1;
 }
-
-// Drains OpenSSL's error queue so a failure does not leak into the next call's report.
-void ClearOpenSslErrors() { ERR_clear_error(); }
 
 }  // namespace
 
@@ -70,23 +54,20 @@ Bytes PasswordBytes(std::string_view password) {
 CipherTransform CipherTransform::FromPassword(std::string_view password, Direction direction) {
     CipherTransform t;
     t.direction = direction;
-    std::unique_ptr<EVP_MD, MdFree> md5(EVP_MD_fetch(nullptr, "MD5", nullptr));
     Bytes bytes = PasswordBytes(password);
-    unsigned int len = 0;
-    if (md5 && EVP_Digest(bytes.data(), bytes.size(), t.key.data(), &len, md5.get(), nullptr) == 1 &&
-        len == t.key.size()) {
+    if (auto digest = ash::crypto::Md5(bytes)) {
+        t.key = *digest;
+        ash::crypto::Wipe(digest->data(), digest->size());
         std::copy(t.key.begin(), t.key.begin() + t.iv.size(), t.iv.begin());
         t.valid = true;
-    } else {
-        ClearOpenSslErrors();
     }
-    OPENSSL_cleanse(bytes.data(), bytes.size());
+    ash::crypto::Wipe(bytes.data(), bytes.size());
     return t;
 }
 
 CipherTransform::~CipherTransform() {
-    OPENSSL_cleanse(key.data(), key.size());
-    OPENSSL_cleanse(iv.data(), iv.size());
+    ash::crypto::Wipe(key.data(), key.size());
+    ash::crypto::Wipe(iv.data(), iv.size());
 }
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
@@ -146,38 +127,12 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
 
 Cryptography::Cryptography(std::string key) : key_(std::move(key)) {}
 
-Cryptography::~Cryptography() { OPENSSL_cleanse(key_.data(), key_.size()); }
+Cryptography::~Cryptography() { ash::crypto::Wipe(key_.data(), key_.size()); }
 
 std::optional<Bytes> Cryptography::Transform(std::span<const std::uint8_t> input, const CipherTransform& transform) {
     if (!transform.valid) return std::nullopt;
-    std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr));
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    bool encrypt = transform.direction == CipherTransform::Direction::Encrypt;
-    if (!cipher || !ctx ||
-        EVP_CipherInit_ex2(ctx.get(), cipher.get(), transform.key.data(), transform.iv.data(), encrypt ? 1 : 0,
-                           nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 1) != 1) {
-        ClearOpenSslErrors();
-        return std::nullopt;
-    }
-    Bytes out(input.size() + 8);
-    int written = 0;
-    int total = 0;
-    // EVP takes int lengths; a save record is a few kilobytes, so this bounds only hostile input.
-    if (input.size() > static_cast<size_t>(INT32_MAX - 16) ||
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
-        ClearOpenSslErrors();
-        return std::nullopt;
-    }
-    total = written;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + total, &written) != 1) {
-        ClearOpenSslErrors();
-        OPENSSL_cleanse(out.data(), out.size());
-        return std::nullopt;
-    }
-    total += written;
-    out.resize(static_cast<size_t>(total));
-    return out;
+    return ash::crypto::TripleDesCbc(input, transform.key, transform.iv,
+                                     transform.direction == CipherTransform::Direction::Encrypt);
 }
 
 Bytes Cryptography::Encrypt(std::span<const std::uint8_t> input, std::string_view password) {
@@ -216,7 +171,7 @@ std::optional<std::string> Cryptography::DecryptString(std::string_view toDecryp
         return std::nullopt;
     }
     std::string text(plain->begin(), plain->end());
-    OPENSSL_cleanse(plain->data(), plain->size());
+    ash::crypto::Wipe(plain->data(), plain->size());
     if (!IsValidUtf8(text)) {
         if (error) *error = "the decrypted text is not UTF-8";
         return std::nullopt;

@@ -5,8 +5,6 @@
 #include <utility>
 #include <variant>
 
-#include <pugixml.hpp>
-
 #include "game/persistence/Utf8.h"
 #include "game/persistence/XmlRoot.h"
 
@@ -128,18 +126,18 @@ std::string_view LocalName(std::string_view qualified) {
 }
 
 // The namespace a prefix is bound to at `node`, by the nearest declaration; empty when unbound.
-std::string_view NamespaceOf(pugi::xml_node node, std::string_view prefix) {
+std::string_view NamespaceOf(ash::XmlNode node, std::string_view prefix) {
     std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
     for (; node; node = node.parent()) {
-        if (pugi::xml_attribute a = node.attribute(attr.c_str())) return a.value();
+        if (ash::XmlAttribute a = node.attribute(attr)) return a.value();
     }
     return {};
 }
 
 // True when the element carries xsi:nil="true" (under whatever prefix the XML-Schema-instance
 // namespace is bound to).
-bool IsNil(pugi::xml_node element, std::string* error) {
-    for (pugi::xml_attribute a : element.attributes()) {
+bool IsNil(ash::XmlNode element, std::string* error) {
+    for (ash::XmlAttribute a : element.attributes()) {
         std::string_view name = a.name();
         size_t colon = name.find(':');
         if (colon == std::string_view::npos || name.substr(colon + 1) != "nil") continue;
@@ -154,13 +152,13 @@ bool IsNil(pugi::xml_node element, std::string* error) {
 }
 
 // The text of an element that may hold only character data.
-bool TextOf(pugi::xml_node element, std::string& out, std::string* error) {
+bool TextOf(ash::XmlNode element, std::string& out, std::string* error) {
     out.clear();
-    for (pugi::xml_node c : element.children()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+    for (ash::XmlNode c : element.children()) {
+        if (c.IsText())
             out += c.value();
-        else if (c.type() == pugi::node_element) {
-            if (error) *error = "unexpected element <" + std::string(c.name()) + "> in <" + element.name() + ">";
+        else if (c.IsElement()) {
+            if (error) *error = "unexpected element <" + std::string(c.name()) + "> in <" + std::string(element.name()) + ">";
             return false;
         }
     }
@@ -190,21 +188,21 @@ bool Fail(std::string* error, std::string message) {
     return false;
 }
 
-bool ReadScalar(pugi::xml_node e, int& out, std::string* error) {
+bool ReadScalar(ash::XmlNode e, int& out, std::string* error) {
     std::string text;
     if (!TextOf(e, text, error)) return false;
     if (!ParseInt(text, out)) return Fail(error, "<" + std::string(e.name()) + "> is not an int: '" + text + "'");
     return true;
 }
 
-bool ReadScalar(pugi::xml_node e, bool& out, std::string* error) {
+bool ReadScalar(ash::XmlNode e, bool& out, std::string* error) {
     std::string text;
     if (!TextOf(e, text, error)) return false;
     if (!ParseBool(text, out)) return Fail(error, "<" + std::string(e.name()) + "> is not a boolean: '" + text + "'");
     return true;
 }
 
-bool ReadScalar(pugi::xml_node e, std::string& out, std::string* error) {
+bool ReadScalar(ash::XmlNode e, std::string& out, std::string* error) {
     if (!TextOf(e, out, error)) return false;
     // A character reference can name what UTF-8 cannot hold (&#xD800;); such a text could not be saved again.
     if (!IsValidUtf8(out)) return Fail(error, "a string item is not valid text");
@@ -216,7 +214,7 @@ struct ItemTraits;
 template <>
 struct ItemTraits<int> {
     static constexpr std::string_view name = "int";
-    static bool Read(pugi::xml_node e, int& out, std::string* error) {
+    static bool Read(ash::XmlNode e, int& out, std::string* error) {
         if (IsNil(e, error)) return Fail(error, "a null int item");
         return ReadScalar(e, out, error);
     }
@@ -224,7 +222,7 @@ struct ItemTraits<int> {
 template <>
 struct ItemTraits<bool> {
     static constexpr std::string_view name = "boolean";
-    static bool Read(pugi::xml_node e, bool& out, std::string* error) {
+    static bool Read(ash::XmlNode e, bool& out, std::string* error) {
         if (IsNil(e, error)) return Fail(error, "a null boolean item");
         return ReadScalar(e, out, error);
     }
@@ -232,7 +230,7 @@ struct ItemTraits<bool> {
 template <>
 struct ItemTraits<Text> {
     static constexpr std::string_view name = "string";
-    static bool Read(pugi::xml_node e, Text& out, std::string* error) {
+    static bool Read(ash::XmlNode e, Text& out, std::string* error) {
         if (IsNil(e, error)) {
             out.reset();
             return true;
@@ -243,7 +241,7 @@ struct ItemTraits<Text> {
 };
 
 struct Reader {
-    pugi::xml_node e;
+    ash::XmlNode e;
     std::string* error;
     bool operator()(int& v) const { return ReadScalar(e, v, error); }
     bool operator()(bool& v) const { return ReadScalar(e, v, error); }
@@ -254,8 +252,8 @@ struct Reader {
             return true;
         }
         a.emplace();
-        for (pugi::xml_node item : e.children()) {
-            if (item.type() != pugi::node_element) continue;
+        for (ash::XmlNode item : e.children()) {
+            if (!item.IsElement()) continue;
             if (LocalName(item.name()) != ItemTraits<T>::name) continue;  // unknown elements are ignored
             T value{};
             if (!ItemTraits<T>::Read(item, value, error)) return false;
@@ -314,22 +312,20 @@ std::string SaveClass::ToXml() const {
 }
 
 std::optional<SaveClass> SaveClass::FromXml(std::string_view xml, std::string* error) {
-    pugi::xml_document doc;
+    ash::XmlDocument doc;
     // Whitespace-only text is kept when it is an element's only content, so a string item of spaces
-    // reads back as written. pugixml never expands DOCTYPE entities.
-    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(),
-                                                    pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                                    pugi::encoding_utf8);
+    // reads back as written. The reader never expands DOCTYPE entities.
+    ash::XmlDocument::Result parsed = doc.Load(xml, {.keepLoneWhitespace = true, .utf8 = true});
     if (!parsed) {
-        Fail(error, std::string("the record is not well-formed XML: ") + parsed.description() + " at offset " +
+        Fail(error, "the record is not well-formed XML: " + parsed.description + " at offset " +
                         std::to_string(parsed.offset));
         return std::nullopt;
     }
-    pugi::xml_node root = SoleRoot(doc, "the record", "SaveClass", error);
+    ash::XmlNode root = SoleRoot(doc, "the record", "SaveClass", error);
     if (!root) return std::nullopt;
     SaveClass record;
-    for (pugi::xml_node e : root.children()) {
-        if (e.type() != pugi::node_element) continue;
+    for (ash::XmlNode e : root.children()) {
+        if (!e.IsElement()) continue;
         std::string_view name = e.name();
         for (const Field& f : kFields) {
             if (f.name != name) continue;

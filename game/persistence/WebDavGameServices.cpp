@@ -1,15 +1,12 @@
 #include "game/persistence/WebDavGameServices.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/Json.h"
 #include "game/persistence/AchievementBook.h"
 #include "game/persistence/FileSave.h"
 
@@ -55,16 +52,16 @@ std::string WebDavGameServices::CheckServer(const std::string& server) {
 std::optional<WebDavGameServices::Account> WebDavGameServices::ReadAccountFile(std::string& messageKey) {
     messageKey.clear();
     const std::string path = AccountFilePath();
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    std::optional<ash::files::FileStatus> st = ash::files::StatusOf(path);
+    if (!st) return std::nullopt;
+    if (!st->regular || !st->ownedByUser) {
         ash::Debug::Log("cloud.json is refused: it is not a plain file of this user");
         messageKey = "UI/CloudFileUnsafe";
         return std::nullopt;
     }
-    if ((st.st_mode & 077) != 0) {
+    if ((st->mode & 077) != 0) {
         char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 0777));
+        std::snprintf(mode, sizeof mode, "%04o", st->mode & 0777);
         ash::Debug::Log(std::string("cloud.json is refused: others can read it (mode ") + mode + "); chmod 600 " + path);
         messageKey = "UI/CloudFileUnsafe";
         return std::nullopt;
@@ -75,8 +72,8 @@ std::optional<WebDavGameServices::Account> WebDavGameServices::ReadAccountFile(s
         messageKey = "UI/CloudFileUnsafe";
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    auto str = [&](const char* k) { return j.is_object() && j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : std::string(); };
+    ash::Json j = ash::Json::Parse(text);
+    auto str = [&](const char* k) { return j.IsObject() && j.contains(k) && j[k].IsString() ? j[k].String() : std::string(); };
     Account a{str("server"), str("user"), str("password")};
     if (a.server.empty() || a.user.empty()) {
         ash::Debug::Log("cloud.json is not an account: it needs the texts \"server\", \"user\" and \"password\"");
@@ -92,14 +89,14 @@ std::optional<WebDavGameServices::Account> WebDavGameServices::ReadAccountFile(s
 }
 
 bool WebDavGameServices::WriteAccountFile(const Account& account) {
-    nlohmann::json j = {{"server", account.server}, {"user", account.user}, {"password", account.password}};
+    ash::Json j = ash::Json::Object({{"server", account.server}, {"user", account.user}, {"password", account.password}});
     std::string error;
-    if (SaveSystem::FileSave::WriteFileAtomically(AccountFilePath(), j.dump(1), 0600, error)) return true;
+    if (SaveSystem::FileSave::WriteFileAtomically(AccountFilePath(), j.Dump(1), 0600, error)) return true;
     ash::Debug::Log("cloud.json cannot be written: " + error);
     return false;
 }
 
-void WebDavGameServices::DeleteAccountFile() { ::unlink(AccountFilePath().c_str()); }
+void WebDavGameServices::DeleteAccountFile() { ash::files::RemoveFile(AccountFilePath()); }
 
 std::shared_ptr<WebDavGameServices> WebDavGameServices::FromConfigFolder() {
     std::string why;
@@ -209,21 +206,21 @@ void WebDavGameServices::FolderVersions(const std::string& name, std::function<v
 }
 
 std::string WebDavGameServices::DescriptorJson(const SavedGameMetadata& m) {
-    nlohmann::json j = {{"name", m.name},
-                        {"totalPlayedTimeMs", m.totalPlayedTimeMs},
-                        {"description", m.description},
-                        {"lastModified", m.lastModified},
-                        {"payloadVersion", m.version}};
-    return j.dump(1);
+    ash::Json j = ash::Json::Object({{"name", m.name},
+                                     {"totalPlayedTimeMs", m.totalPlayedTimeMs},
+                                     {"description", m.description},
+                                     {"lastModified", m.lastModified},
+                                     {"payloadVersion", m.version}});
+    return j.Dump(1);
 }
 
 bool WebDavGameServices::ParseDescriptor(const std::string& text, SavedGameMetadata& m) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) return false;
-    if (j.contains("totalPlayedTimeMs") && j["totalPlayedTimeMs"].is_number_integer())
-        m.totalPlayedTimeMs = std::max<int64_t>(0, j["totalPlayedTimeMs"].get<int64_t>());
-    if (j.contains("description") && j["description"].is_string()) m.description = j["description"].get<std::string>().substr(0, 200);
-    if (j.contains("lastModified") && j["lastModified"].is_string()) m.lastModified = j["lastModified"].get<std::string>().substr(0, 64);
+    ash::Json j = ash::Json::Parse(text);
+    if (!j.IsObject()) return false;
+    if (j.contains("totalPlayedTimeMs") && j["totalPlayedTimeMs"].IsInteger())
+        m.totalPlayedTimeMs = std::max<int64_t>(0, j["totalPlayedTimeMs"].Int());
+    if (j.contains("description") && j["description"].IsString()) m.description = j["description"].String().substr(0, 200);
+    if (j.contains("lastModified") && j["lastModified"].IsString()) m.lastModified = j["lastModified"].String().substr(0, 64);
     return true;
 }
 

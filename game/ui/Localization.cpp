@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "game/persistence/PrefKeys.h"
 
 namespace game {
@@ -85,18 +85,19 @@ std::optional<std::map<std::string, std::string>> Localization::LoadTable(const 
         ash::Debug::LogError("Localization: cannot open " + path);
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ash::Json j = ash::Json::Parse(text);
+    if (j.IsDiscarded() || !j.IsObject()) {
         ash::Debug::LogError("Localization: " + path + " is not a JSON object of texts");
         return std::nullopt;
     }
     std::map<std::string, std::string> table;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!it.value().is_string()) {
+    for (const auto& it : j.Items()) {
+        if (!it.value().IsString()) {
             ash::Debug::LogError("Localization: " + path + ": the value of \"" + it.key() + "\" is not a text");
             return std::nullopt;
         }
-        table.emplace(it.key(), it.value().get<std::string>());
+        table.emplace(it.key(), it.value().String());
     }
     return table;
 }

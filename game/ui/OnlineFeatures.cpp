@@ -1,6 +1,6 @@
 #include "game/ui/OnlineFeatures.h"
 
-#include "engine/web/CurlOptions.h"
+#include "engine/web/NetworkGate.h"
 #include "game/core/GameSettings.h"
 #include "game/persistence/PrefKeys.h"
 

@@ -34,93 +34,14 @@ Vector3 ZombieViewCone::DirFromAngle(float globalAngle) {
     return Vector3{std::sin(a), 0.0f, std::cos(a)};
 }
 
-void ZombieViewCone::SliceConeObstacles(float eyeY) {
-    coneSlices_.clear();
-    for (ash::Collider* c : coneObstacles_) {
-        ConeSlice s;
-        if (c->kind() != ash::Collider::Kind::Box) {
-            s.collider = c;
-            coneSlices_.push_back(s);
-            continue;
-        }
-        const ash::OrientedBox box = c->worldBox();
-        const Vector3 axes[3] = {box.rotation * Vector3{1, 0, 0}, box.rotation * Vector3{0, 1, 0},
-                                 box.rotation * Vector3{0, 0, 1}};
-        const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
-        int up = -1;
-        for (int a = 0; a < 3; ++a)
-            if (std::fabs(axes[a].y) > kUprightCos) up = a;
-        if (up < 0) {
-            s.collider = c;
-            coneSlices_.push_back(s);
-            continue;
-        }
-        // A level ray above or below the box never meets it.
-        if (eyeY < box.center.y - half[up] || eyeY > box.center.y + half[up]) continue;
-        const int a = (up + 1) % 3, b = (up + 2) % 3;
-        auto flat = [](const Vector3& v, float& x, float& z) {
-            const float l = std::sqrt(v.x * v.x + v.z * v.z);
-            x = v.x / l;
-            z = v.z / l;
-        };
-        s.cx = box.center.x;
-        s.cz = box.center.z;
-        flat(axes[a], s.ux, s.uz);
-        flat(axes[b], s.vx, s.vz);
-        s.hu = half[a];
-        s.hv = half[b];
-        coneSlices_.push_back(s);
-    }
-}
-
-bool ZombieViewCone::ConeRay(const Vector3& origin, const Vector3& dir, float maxDistance, Vector3& point, float& dst) {
-    ++rays_;
-    bool any = false;
-    float best = maxDistance;
-    ash::RaycastHit hit;
-    for (const ConeSlice& s : coneSlices_) {
-        if (s.collider) {
-            if (s.collider->Raycast(origin, dir, hit, best) && hit.distance <= best) {
-                best = hit.distance;
-                point = hit.point;
-                any = true;
-            }
-            continue;
-        }
-        // Slabs of the rectangle: the ray's entry distance, as a collider ray gives it (none from
-        // inside the shape).
-        const float dx = origin.x - s.cx, dz = origin.z - s.cz;
-        const float pu = dx * s.ux + dz * s.uz, pv = dx * s.vx + dz * s.vz;
-        if (std::fabs(pu) <= s.hu && std::fabs(pv) <= s.hv) continue;
-        const float du = dir.x * s.ux + dir.z * s.uz, dv = dir.x * s.vx + dir.z * s.vz;
-        float enter = 0.0f, leave = best;
-        bool miss = false;
-        for (auto [p, d, h] : {std::tuple{pu, du, s.hu}, std::tuple{pv, dv, s.hv}}) {
-            if (std::fabs(d) < 1e-9f) {
-                miss = miss || std::fabs(p) > h;
-                continue;
-            }
-            float t1 = (-h - p) / d, t2 = (h - p) / d;
-            if (t1 > t2) std::swap(t1, t2);
-            enter = std::max(enter, t1);
-            leave = std::min(leave, t2);
-        }
-        if (miss || enter > leave || enter > best) continue;
-        best = enter;
-        point = origin + dir * enter;
-        any = true;
-    }
-    dst = best;
-    return any;
-}
-
 ZombieViewCone::ViewCastInfo ZombieViewCone::ViewCast(const Vector3& eye, float globalAngle, const Settings& settings) {
     Vector3 dir = DirFromAngle(globalAngle);
     Vector3 point;
     float dst = 0.0f;
     bool hit;
     if (drawing_) {
-        hit = ConeRay(eye, dir, settings.radius, point, dst);
+        ++rays_;
+        hit = caster_.Cast(dir, settings.radius, point, dst);
     } else {
         ++rays_;
         ash::RaycastHit h;
@@ -155,16 +76,7 @@ bool ZombieViewCone::ConeUnchanged(const Vector3& eye, float yaw, const Settings
     // The obstacles a cone ray can meet all touch the sphere of the view radius around the eye; the
     // cone only changes when the eye, its settings or one of those obstacles changed.
     const int mask = settings.obstacleMask;
-    ash::Physics::OverlapSphereNonAlloc(eye, settings.radius, overlap_, mask);
-    coneObstacles_.clear();
-    coneSignature_.clear();
-    for (ash::Collider* c : overlap_) {
-        if (c->isTrigger()) continue;
-        coneObstacles_.push_back(c);
-        ash::ObjectId id = c->instanceId();
-        coneSignature_.push_back((uint64_t(id.slot) << 32) | id.generation);
-        coneSignature_.push_back(c->transform()->changeStamp());
-    }
+    caster_.Gather(eye, settings.radius, mask, coneSignature_);
     bool same = coneKey_.valid && Vector3::Distance(coneKey_.eye, eye) < kEyeStill &&
                 std::fabs(ash::Mathf::DeltaAngle(coneKey_.yaw, yaw)) < kYawStill &&
                 coneKey_.radius == settings.radius && coneKey_.angle == settings.angle &&
@@ -195,7 +107,7 @@ void ZombieViewCone::Draw(ash::Transform& holder, const Settings& settings, ash:
     const float stepAngle = settings.angle / static_cast<float>(stepCount);
     conePoints_.clear();
     // Cone rays meet only the obstacles gathered above; rays outside a drawing ask the physics world.
-    SliceConeObstacles(eye.y);
+    caster_.Prepare(eye);
     drawing_ = true;
     ViewCastInfo oldCast;
     for (int i = 0; i <= stepCount; ++i) {

@@ -5,6 +5,7 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
+#include "game/zombies/ViewConeCaster.h"
 
 namespace ash {
 class Collider;
@@ -59,11 +60,7 @@ public:
 private:
     EdgeInfo FindEdge(const ash::Vector3& eye, const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast,
                       const Settings& settings);
-    // The nearest hit of a cone ray among the obstacles gathered for this frame.
-    bool ConeRay(const ash::Vector3& origin, const ash::Vector3& dir, float maxDistance, ash::Vector3& point,
-                 float& dst);
     bool ConeUnchanged(const ash::Vector3& eye, float yaw, const Settings& settings);
-    void SliceConeObstacles(float eyeY);
 
     uint64_t rays_ = 0;
     bool rebuilt_ = false;
@@ -78,19 +75,9 @@ private:
         bool valid = false;
     };
     ConeKey coneKey_;
-    std::vector<ash::Collider*> coneObstacles_;
-    // A cone ray runs level at eye height, so an upright box it can meet is the rectangle where
-    // the eye's level plane cuts it; other shapes are asked in 3-D (collider null: a rectangle).
-    struct ConeSlice {
-        ash::Collider* collider = nullptr;
-        float cx = 0, cz = 0;          // rectangle centre on the ground plane, m
-        float ux = 1, uz = 0, hu = 0;  // one side's unit direction and half length, m
-        float vx = 0, vz = 1, hv = 0;  // the other side's
-    };
-    std::vector<ConeSlice> coneSlices_;
+    ViewConeCaster caster_;
     std::vector<uint64_t> coneSignature_;
     std::vector<ash::Vector3> conePoints_;
-    std::vector<ash::Collider*> overlap_;
 };
 
 }  // namespace game

@@ -159,4 +159,40 @@ TEST_F(WindowedRun, F12WritesAScreenshotIntoThePicturesFolder) {
     EXPECT_NE(ReadAll(dir + "/ashfallow.log").find("Screenshot written to " + pictures + "/ashfallow-"), std::string::npos);
 }
 
+// The pictures kept in the cache folder look as painted: a start that paints them (and keeps them),
+// a start that reads them, and a start whose cache was damaged show the very same frame. Each
+// start has its own data folder (the first start's story), the cache is carried over.
+TEST_F(WindowedRun, PicturesFromTheCacheLookAsPainted) {
+    auto start = [&](const std::string& name) {
+        const std::string data = dir + "/" + name;
+        WindowedResult run =
+            Windowed("", "--level 1 --seed 1 --data-dir " + data + " --screenshot " + data + "/shot.png --at 0.5");
+        EXPECT_EQ(run.status, 0) << run.out;
+        return Load(data + "/shot.png");
+    };
+    const Picture painted = start("painted");
+    const std::string cache = dir + "/painted/cache/sprites.cache";
+    ASSERT_TRUE(fs::exists(cache));
+    fs::create_directories(dir + "/read/cache");
+    fs::copy_file(cache, dir + "/read/cache/sprites.cache");
+    const Picture read = start("read");
+    ASSERT_GT(painted.w, 0);
+    EXPECT_EQ(read.rgb, painted.rgb) << "a picture from the cache differs from the painted one";
+    EXPECT_EQ(ReadAll(dir + "/read/ashfallow.log").find("sprites:"), std::string::npos) << ReadAll(dir + "/read/ashfallow.log");
+
+    fs::create_directories(dir + "/damaged/cache");
+    fs::copy_file(cache, dir + "/damaged/cache/sprites.cache");
+    {
+        std::fstream f(dir + "/damaged/cache/sprites.cache", std::ios::in | std::ios::out | std::ios::binary);
+        const auto at = static_cast<std::streamoff>(fs::file_size(cache) / 3);
+        f.seekg(at);
+        const char c = static_cast<char>(f.get());
+        f.seekp(at);
+        f.put(static_cast<char>(c ^ 0x5a));
+    }
+    const Picture damaged = start("damaged");
+    EXPECT_EQ(damaged.rgb, painted.rgb);
+    EXPECT_NE(ReadAll(dir + "/damaged/ashfallow.log").find("is damaged; painting the pictures again"), std::string::npos);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
 #include "game/world/DoorScript.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -242,26 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "the key cannot be reached"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// A level number whose file is not (yet) in the content: the highest one, counting down from 110.
-int UnbuiltLevel() {
-    for (int n = 110; n >= 1; --n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%03d.json", n);
-        if (!fs::exists(fs::path(ash::ContentPath("levels")) / name)) return n;
-    }
-    return 0;
-}
+// A level whose file is not in the content: a copy of the content without level 57.
+constexpr int kUnbuilt = 57;
 
 TEST_F(LevelContentTest, MissingLevelIsAClearError) {
-    const int n = UnbuiltLevel();
-    ASSERT_GT(n, 0) << "every level is built";
-    char file[32];
-    std::snprintf(file, sizeof file, "levels/%03d.json", n);
+    ashtest::PlayFromContentWithout content(TempDir(), {kUnbuilt});
     log.Clear();
-    EXPECT_FALSE(game::StartRun(n, ""));
+    EXPECT_FALSE(game::StartRun(kUnbuilt, ""));
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find(std::string(file) + ": level " + std::to_string(n) + " is missing"), std::string::npos)
-        << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("levels/057.json: level 57 is missing"), std::string::npos) << log.lines()[0];
 }
 
 // The game program itself: a level it cannot load ends it with status 1 and no crash.
@@ -270,9 +260,10 @@ TEST_F(LevelContentTest, ProgramExitsWithStatusOneOnABadLevel) {
     if (exe.empty()) GTEST_SKIP() << "ashfallow is not built next to the tests";
     std::string bad = TempDir() + "/bad.json";
     std::ofstream(bad) << R"({"map": ["####", "#J.#", "####"]})";
+    ashtest::ContentWithout content(TempDir(), {kUnbuilt});
     std::string base = exe.string() + " --headless --seconds 0.1 --data-dir " + TempDir() + " ";
-    for (const std::string& args : {"--level " + std::to_string(UnbuiltLevel()), "--level-file " + bad}) {
-        int status = std::system((base + args + " > /dev/null 2>&1").c_str());
+    for (const std::string& args : {"--level " + std::to_string(kUnbuilt), "--level-file " + bad}) {
+        int status = std::system(("ASHFALLOW_CONTENT='" + content.root() + "' " + base + args + " > /dev/null 2>&1").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;
         EXPECT_EQ(WEXITSTATUS(status), 1) << args;
     }

@@ -17,6 +17,7 @@
 #include "engine/nav/NavMesh.h"
 #include "tests/engine/content/ContentTestTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
         write("Key", R"({"name": "Key", "tag": "equipment"})");
         ash::Content::Get().SetPrefabFolder(dir);
         ash::ContentError err;
-        ASSERT_TRUE(game::ParseLevelKit(json::parse(kKit), "kit.json", kit, err)) << err.Line();
+        ASSERT_TRUE(game::ParseLevelKit(ash::Json::Parse(kKit), "kit.json", kit, err)) << err.Line();
     }
 
     bool Parse(const std::string& text, game::LevelData& level, ash::ContentError& err) {
@@ -458,7 +459,7 @@ TEST_F(LevelTest, OnlyRegularFilesAreRead) {
         EXPECT_TRUE(err.problem.find("not a regular file") != std::string::npos ||
                     err.problem.find("folder") != std::string::npos)
             << err.Line();
-        nlohmann::json j;
+        ash::Json j;
         EXPECT_FALSE(ash::ReadJsonFile(path, j, err)) << path;
     }
     const std::string big = TempDir() + "/big.json";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonLib.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Layers.h"
@@ -78,9 +79,10 @@ class NamedContent : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(NamedContent, LayersMasksAndLightModesAreWrittenByName) {
     const std::string path = std::string(ASHFALLOW_SOURCE_DIR) + "/content/" + GetParam();
-    json j;
+    ash::Json file;
     ash::ContentError err;
-    ASSERT_TRUE(ash::ReadJsonFile(path, j, err)) << err.Line();
+    ASSERT_TRUE(ash::ReadJsonFile(path, file, err)) << err.Line();
+    const json& j = ash::Lib(file);
     std::vector<std::string> faults;
     FindNumbers(j, "", faults);
     for (const auto& f : faults) ADD_FAILURE() << GetParam() << ": " << f;

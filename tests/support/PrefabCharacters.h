@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/core/JsonLib.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -26,7 +27,7 @@ inline ash::GameObject* PlaceEntity(const std::string& kind, const std::string& 
                            {"transform", {{"position", {at.x, at.y, at.z}}, {"rotation", {0.0f, yaw, 0.0f}}}}};
     if (!components.empty()) node["components"] = components;
     ash::ContentError err;
-    ash::GameObject* g = ash::Content::Get().Instantiate(node, "test entity " + name, parent, err);
+    ash::GameObject* g = ash::Content::Get().Instantiate(ash::ViewOf(node), "test entity " + name, parent, err);
     if (!g) ash::Debug::Log(err.Line());
     return g;
 }

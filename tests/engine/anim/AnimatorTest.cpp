@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "tests/engine/anim/EventRecorder.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 using namespace ash;
 
@@ -22,7 +23,7 @@ namespace {
 std::shared_ptr<const RuntimeAnimatorController> Drum() {
     static auto c = [] {
         std::string error;
-        auto parsed = AnimationLibrary::Parse(nlohmann::json::parse(R"({
+        auto parsed = AnimationLibrary::Parse(ash::Json::Parse(R"({
           "name": "Drum",
           "bools": ["go"],
           "triggers": ["once"],
@@ -258,7 +259,7 @@ TEST_F(AnimatorTest, AnEventThatRestartsOrDestroysTheAnimatorVoidsTheRestOfItsFr
 
 TEST_F(AnimatorTest, TransitionsGoingRoundInALoopStopForTheFrame) {
     std::string error;
-    auto c = AnimationLibrary::Parse(nlohmann::json::parse(R"({
+    auto c = AnimationLibrary::Parse(ash::Json::Parse(R"({
       "name": "Spin", "bools": ["go"], "clips": {"still": {"length": 1}},
       "states": [{"name": "A", "clip": "still"}, {"name": "B", "clip": "still"}],
       "transitions": [{"from": "A", "to": "B", "when": ["go"], "duration": 0},
@@ -299,7 +300,7 @@ TEST_F(AnimatorTest, ContentFieldNamesTheControllerAndCopiesKeepTheirState) {
     std::string error;
     const FieldInfo* field = TypeOf<Animator>().FindField("controller");
     ASSERT_TRUE(field);
-    ASSERT_TRUE(field->set(*anim, nlohmann::json("Z_AnimController"), FieldContext{}, error)) << error;
+    ASSERT_TRUE(field->set(*anim, ash::Json("Z_AnimController"), FieldContext{}, error)) << error;
     templ->AddComponent<animtest::EventRecorder>();
 
     GameObject* a = Instantiate(*templ);

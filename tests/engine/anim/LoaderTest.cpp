@@ -8,6 +8,7 @@
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/AnimationSystem.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 using namespace ash;
 
@@ -139,16 +140,16 @@ TEST_F(LoaderTest, ContentFieldsNameClipsAndControllers) {
     const TypeInfo& type = TypeOf<ClipSets>();
     std::string error;
     auto clips = nlohmann::json::array({"f_melee_idle", "f_melee_walk", "f_melee_run"});
-    ASSERT_TRUE(type.FindField("femaleMeleeAnimClip")->set(sets, clips, FieldContext{}, error)) << error;
+    ASSERT_TRUE(type.FindField("femaleMeleeAnimClip")->set(sets, ash::ViewOf(clips), FieldContext{}, error)) << error;
     ASSERT_EQ(sets.femaleMeleeAnimClip.size(), 3u);
     EXPECT_EQ(sets.femaleMeleeAnimClip[1]->name, "f_melee_walk");
-    EXPECT_EQ(type.FindField("femaleMeleeAnimClip")->get(sets), clips);
-    ASSERT_TRUE(type.FindField("Z_AnimController")->set(sets, "Z_AnimController", FieldContext{}, error)) << error;
+    EXPECT_EQ(ash::Lib(type.FindField("femaleMeleeAnimClip")->get(sets)), clips);
+    ASSERT_TRUE(type.FindField("Z_AnimController")->set(sets, ash::Json("Z_AnimController"), FieldContext{}, error)) << error;
     EXPECT_EQ(sets.zombieController->name, "Z_AnimController");
 
-    EXPECT_FALSE(type.FindField("femaleMeleeAnimClip")->set(sets, nlohmann::json::array({"f_tango"}), FieldContext{}, error));
+    EXPECT_FALSE(type.FindField("femaleMeleeAnimClip")->set(sets, ash::ViewOf(nlohmann::json::array({"f_tango"})), FieldContext{}, error));
     EXPECT_NE(error.find("unknown animation clip \"f_tango\""), std::string::npos) << error;
-    EXPECT_FALSE(type.FindField("Z_AnimController")->set(sets, 7, FieldContext{}, error));
+    EXPECT_FALSE(type.FindField("Z_AnimController")->set(sets, ash::Json(7), FieldContext{}, error));
 }
 
 TEST_F(LoaderTest, MissingOrUnsafeNamesAreRefusedOnce) {

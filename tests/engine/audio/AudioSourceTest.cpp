@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "tests/engine/audio/AudioTestClips.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 using audiotest::MakeClip;
 
@@ -208,7 +209,7 @@ TEST_F(AudioSourceTest, ContentFieldsSetUpTheSource) {
     for (const auto& [name, value] : fields.items()) {
         const ash::FieldInfo* f = type->FindField(name);
         ASSERT_NE(f, nullptr) << name;
-        ASSERT_TRUE(f->set(*music, value, ctx, err)) << name << ": " << err;
+        ASSERT_TRUE(f->set(*music, ash::ViewOf(value), ctx, err)) << name << ": " << err;
     }
     EXPECT_EQ(music->clip(), ash::SoundBanks::Default().Clip("musicSounds", 1));
     EXPECT_FALSE(music->isPlaying());
@@ -216,7 +217,7 @@ TEST_F(AudioSourceTest, ContentFieldsSetUpTheSource) {
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(music->loop());
     EXPECT_EQ(type->FindField("clip")->get(*music), "musicSounds/1");
-    EXPECT_FALSE(type->FindField("clip")->set(*music, "noSuchBank/0", ctx, err));
+    EXPECT_FALSE(type->FindField("clip")->set(*music, ash::Json("noSuchBank/0"), ctx, err));
 }
 
 TEST_F(AudioSourceTest, CopiesDoNotInheritPlayback) {

@@ -8,6 +8,7 @@
 #include "engine/audio/SoundBanks.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonLib.h"
 
 namespace {
 
@@ -232,22 +233,22 @@ TEST(SoundBanksLoading, ContentFieldsNameClipsAndBanks) {
     ash::FieldContext ctx;
     std::string err;
     ash::AudioClipPtr clip;
-    ASSERT_TRUE(ash::FieldTraits<ash::AudioClipPtr>::Read("doorSounds/3", clip, ctx, err)) << err;
+    ASSERT_TRUE(ash::FieldTraits<ash::AudioClipPtr>::Read(ash::Json("doorSounds/3"), clip, ctx, err)) << err;
     EXPECT_EQ(clip, SoundBanks::Default().Clip("doorSounds", 3));
     EXPECT_EQ(ash::FieldTraits<ash::AudioClipPtr>::Write(clip), "doorSounds/3");
-    EXPECT_TRUE(ash::FieldTraits<ash::AudioClipPtr>::Read("musicSounds", clip, ctx, err));
+    EXPECT_TRUE(ash::FieldTraits<ash::AudioClipPtr>::Read(ash::Json("musicSounds"), clip, ctx, err));
     EXPECT_EQ(clip, SoundBanks::Default().Clip("musicSounds", 0));
 
     std::vector<ash::AudioClipPtr> list;
-    ASSERT_TRUE(ash::FieldTraits<std::vector<ash::AudioClipPtr>>::Read("furnitureSounds", list, ctx, err)) << err;
+    ASSERT_TRUE(ash::FieldTraits<std::vector<ash::AudioClipPtr>>::Read(ash::Json("furnitureSounds"), list, ctx, err)) << err;
     EXPECT_EQ(list.size(), SoundBanks::Default().Bank("furnitureSounds").size());
-    ASSERT_TRUE(ash::FieldTraits<std::vector<ash::AudioClipPtr>>::Read(nlohmann::json{"UISounds/1", "UISounds/4"}, list,
+    ASSERT_TRUE(ash::FieldTraits<std::vector<ash::AudioClipPtr>>::Read(ash::ViewOf(nlohmann::json{"UISounds/1", "UISounds/4"}), list,
                                                                        ctx, err));
     EXPECT_EQ(list[1], SoundBanks::Default().Clip("UISounds", 4));
 
     for (const char* bad : {"doorSounds/99", "nope", "doorSounds/x", "doorSounds/-1"})
-        EXPECT_FALSE(ash::FieldTraits<ash::AudioClipPtr>::Read(bad, clip, ctx, err)) << bad;
-    EXPECT_FALSE(ash::FieldTraits<std::vector<ash::AudioClipPtr>>::Read("nope", list, ctx, err));
+        EXPECT_FALSE(ash::FieldTraits<ash::AudioClipPtr>::Read(ash::Json(bad), clip, ctx, err)) << bad;
+    EXPECT_FALSE(ash::FieldTraits<std::vector<ash::AudioClipPtr>>::Read(ash::Json("nope"), list, ctx, err));
 }
 
 TEST(SoundBanksLoading, WavFilesHoldTheSamples) {

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonLib.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Reflect.h"
 #include "tests/engine/content/ContentTestTypes.h"
@@ -37,7 +39,7 @@ protected:
         EngineTest::TearDown();
     }
     Crate* Build(const json& node, ash::ContentError& err) {
-        ash::GameObject* g = ash::Content::Get().Instantiate(node, "named.json", nullptr, err);
+        ash::GameObject* g = ash::Content::Get().Instantiate(ash::ViewOf(node), "named.json", nullptr, err);
         return g ? g->GetComponent<Crate>() : nullptr;
     }
 };
@@ -57,8 +59,8 @@ TEST_F(NamedValuesTest, NamesAndTheOldNumbersGiveTheSameLayersMasksAndMembers) {
     }
     // Written back by name, so a dump of the fields reads as the content does.
     const ash::TypeInfo& type = named->type();
-    EXPECT_EQ(type.FindField("hits")->get(*named), json({"Walls", "Bodies", "Top"}));
-    EXPECT_EQ(type.FindField("mood")->get(*named), json("angry"));
+    EXPECT_EQ(ash::Lib(type.FindField("hits")->get(*named)), json({"Walls", "Bodies", "Top"}));
+    EXPECT_EQ(ash::Lib(type.FindField("mood")->get(*named)), json("angry"));
     EXPECT_EQ(ash::LayerMask::Of({"Walls", "Default"}).value, (1 << 3) | 1);
     EXPECT_EQ(ash::Layers::LayerToName(31), "Top");
     EXPECT_EQ(ash::Layers::NameToLayer("Attic"), -1);

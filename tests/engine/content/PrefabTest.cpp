@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "tests/engine/content/ContentTestTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(PrefabTest, OverrideChangesOnlyWhatItNames) {
                    {"name": "Label"}]
     })");
     ash::ContentError err;
-    ash::GameObject* heavy = ash::Content::Get().Instantiate(ref, "scene.json", nullptr, err);
+    ash::GameObject* heavy = ash::Content::Get().Instantiate(ash::ViewOf(ref), "scene.json", nullptr, err);
     ASSERT_TRUE(heavy) << err.Line();
     ash::GameObject* plain = ash::Content::Get().InstantiatePrefab("Crate", nullptr, err);
     ASSERT_TRUE(plain);

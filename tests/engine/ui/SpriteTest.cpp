@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/core/JsonLib.h"
 
 using namespace ash;
 
@@ -60,12 +61,12 @@ TEST(SpriteTables, ContentNamesSpritesAndUnknownNamesAreErrors) {
     LogCapture log;
     SpritePtr s;
     std::string err;
-    ASSERT_TRUE(FieldTraits<SpritePtr>::Read("Knob", s, {}, err));
+    ASSERT_TRUE(FieldTraits<SpritePtr>::Read(ash::Json("Knob"), s, {}, err));
     EXPECT_EQ(s->name, "Knob");
     EXPECT_EQ(FieldTraits<SpritePtr>::Write(s), "Knob");
-    EXPECT_FALSE(FieldTraits<SpritePtr>::Read("NoSuchPicture", s, {}, err));
+    EXPECT_FALSE(FieldTraits<SpritePtr>::Read(ash::Json("NoSuchPicture"), s, {}, err));
     EXPECT_NE(err.find("NoSuchPicture"), std::string::npos);
-    EXPECT_TRUE(FieldTraits<SpritePtr>::Read(nullptr, s, {}, err));
+    EXPECT_TRUE(FieldTraits<SpritePtr>::Read(ash::Json(), s, {}, err));
     EXPECT_FALSE(s);
     EXPECT_TRUE(Visible(SpriteLibrary::Find("emoji:\u2764\uFE0F")));
 }

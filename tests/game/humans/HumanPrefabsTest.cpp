@@ -31,6 +31,7 @@
 #include "game/humans/ReanimationScript.h"
 #include "game/zombies/ZombieScript.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/JsonLib.h"
 
 namespace humanstest {
 namespace {
@@ -52,7 +53,7 @@ protected:
         ash::ContentError err;
         // Named as a level names its survivors, so the components wake under that name.
         nlohmann::json node = {{"prefab", prefab}, {"name", name}};
-        ash::GameObject* g = ash::Content::Get().Instantiate(node, "test", nullptr, err);
+        ash::GameObject* g = ash::Content::Get().Instantiate(ash::ViewOf(node), "test", nullptr, err);
         EXPECT_NE(g, nullptr) << err.Line();
         return g;
     }
@@ -195,10 +196,10 @@ TEST_F(HumanPrefabsTest, ARisenBodyTakesEveryTemplateFieldButItsOwn) {
     int varied = 0;
     for (const ash::FieldInfo& f : type.fields) {
         if (f.remap || NotFromTemplate(f.name)) continue;
-        json v = Varied(f.get(*tmpl));
+        json v = Varied(ash::Lib(f.get(*tmpl)));
         ASSERT_FALSE(v.is_null()) << "the test cannot vary " << f.name << " (" << f.typeName << ")";
         std::string err;
-        ASSERT_TRUE(f.set(*tmpl, v, ctx, err)) << f.name << ": " << err;
+        ASSERT_TRUE(f.set(*tmpl, ash::ViewOf(v), ctx, err)) << f.name << ": " << err;
         ++varied;
     }
     ASSERT_GE(varied, 8) << "speed, attack, the three masks and the cone's resolution at least";

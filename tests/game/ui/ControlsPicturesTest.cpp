@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/ads/AdvertCard.h"
 #include "game/core/AssetsHolder.h"
 #include "game/core/GameManagerScript.h"
 #include "game/core/GameSetup.h"
@@ -170,6 +173,24 @@ TEST_F(ControlsPictures, EpisodeCaptionOnBlack) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) brightest = std::max(brightest, Luma(held, x, y));
     EXPECT_GT(brightest, 0.9f);
+}
+
+// The card a level start shows once two minutes have been played (from level 6 on): it covers
+// the whole floor, the game stands still behind it.
+TEST_F(ControlsPictures, InterstitialCardAtALevelStart) {
+    Start(6);
+    Frames(60);  // the advertising facility caches its first card
+    gm->level = 6;
+    gm->SaveGame("Jason");
+    gm->isInterstitialAdsTime = true;
+    const ash::OverlayImage floor = Shot("before-interstitial");
+    ash::SceneManager::LoadScene(6);
+    Frames(30);
+    ASSERT_TRUE(game::AdvertCard::Current());
+    EXPECT_EQ(ash::Time::timeScale, 0.0f);
+    const ash::OverlayImage card = Shot("interstitial");
+    // The middle of the screen is the card's, not the floor's.
+    EXPECT_GT(std::abs(MeanLuma(card, 100, 300, 440, 660) - MeanLuma(floor, 100, 300, 440, 660)), 0.05f);
 }
 
 class DialoguePictures : public ControlsPictures, public ::testing::WithParamInterface<const char*> {};

@@ -10,6 +10,7 @@
 #include "game/zombies/ZombieWorld.h"
 #include "tests/game/world/WorldFixture.h"
 #include "tests/support/PrefabCharacters.h"
+#include "engine/core/JsonLib.h"
 
 namespace worldtest {
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/world/RoofScript.h"
 #include "tests/game/world/WorldFixture.h"
+#include "engine/core/JsonLib.h"
 
 namespace worldtest {
 namespace {
@@ -25,7 +26,7 @@ protected:
     ash::GameObject* Place(const char* prefab, ash::Vector3 at = {}) {
         ash::ContentError err;
         nlohmann::json node = {{"prefab", prefab}, {"transform", {{"position", {at.x, at.y, at.z}}}}};
-        ash::GameObject* g = ash::Content::Get().Instantiate(node, "test", nullptr, err);
+        ash::GameObject* g = ash::Content::Get().Instantiate(ash::ViewOf(node), "test", nullptr, err);
         EXPECT_NE(g, nullptr) << err.Line();
         return g;
     }

@@ -23,6 +23,7 @@
 #include "game/zombies/ZombieWorld.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PrefabCharacters.h"
+#include "engine/core/JsonLib.h"
 
 namespace zombietest {
 
