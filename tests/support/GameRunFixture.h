@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameManagerScript.h"
@@ -19,6 +20,9 @@
 #include "tests/support/EngineFixture.h"
 
 namespace ashtest {
+
+// The scene being played: level n is scene n.
+inline int SceneIndex() { return ash::SceneManager::GetActiveScene().buildIndex; }
 
 // Takes the level's zombies away (gone at the end of the frame), so nothing grabs the survivor
 // while a control, a menu or a picture is looked at.

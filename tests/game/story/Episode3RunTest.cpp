@@ -21,8 +21,6 @@ namespace {
 
 using ash::GameObject;
 
-int SceneIndex() { return ash::SceneManager::GetActiveScene().buildIndex; }
-
 class Episode3Run : public ashtest::GameRunTest {};
 
 TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
@@ -39,8 +37,8 @@ TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
     ASSERT_TRUE(game::StartRun(-1, ""));
     Frames(3);
     std::string walked;
-    for (int guard = 0; guard < 200 && SceneIndex() <= 70; ++guard) {
-        const int level = SceneIndex();
+    for (int guard = 0; guard < 200 && ashtest::SceneIndex() <= 70; ++guard) {
+        const int level = ashtest::SceneIndex();
         ASSERT_FALSE(GameObject::Find("MissingLevelCanvas")) << "level " << level << " opened as a missing level";
         gm = game::GameManagerScript::instance();
         ASSERT_TRUE(gm && gm->AH && gm->AH->winMenuObj) << "level " << level;
@@ -60,11 +58,11 @@ TEST_F(Episode3Run, ASaveAtLevel41PlayedThroughReachesLevel71) {
         if (!next) next = gm->AH->winMenuObj->transform()->Find("NextLevelButton")->gameObject();
         ASSERT_TRUE(next) << "level " << level << ": no next-level button";
         next->GetComponent<ash::Button>()->Press();
-        ASSERT_TRUE(Until(6.0f, [&] { return SceneIndex() == level + 1; })) << "level " << level << " led nowhere";
+        ASSERT_TRUE(Until(6.0f, [&] { return ashtest::SceneIndex() == level + 1; })) << "level " << level << " led nowhere";
         Frames(2);
     }
     ash::Debug::Log("episode 3 walked:" + walked);
-    EXPECT_EQ(SceneIndex(), 71);
+    EXPECT_EQ(ashtest::SceneIndex(), 71);
     ASSERT_TRUE(game::GameManagerScript::instance());
     EXPECT_EQ(game::GameManagerScript::instance()->SaveGameFile()->level, 71);
 }

@@ -29,8 +29,6 @@ namespace {
 using ash::GameObject;
 namespace PrefKeys = game::PrefKeys;
 
-int SceneIndex() { return ash::SceneManager::GetActiveScene().buildIndex; }
-
 game::PlayerScript* Steered(game::GameManagerScript& gm) { return gm.ControlledPlayer(); }
 
 // Every zombie of the floor gone, the ones a story shows later too (they are not listed yet).
@@ -86,8 +84,8 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
     ASSERT_TRUE(game::StartRun(-1, ""));
     Frames(3);
     std::string walked, missing;
-    for (int guard = 0; guard < 200 && SceneIndex() < 109; ++guard) {
-        const int level = SceneIndex();
+    for (int guard = 0; guard < 200 && ashtest::SceneIndex() < 109; ++guard) {
+        const int level = ashtest::SceneIndex();
         if (GameObject::Find("MissingLevelCanvas")) {
             missing += " " + std::to_string(level);
             ash::SceneManager::LoadScene(level + 1);
@@ -105,12 +103,12 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
         GameObject* next = gm->AH->winMenuObj->transform()->Find("NextLevelButton")->gameObject();
         ASSERT_TRUE(next) << "level " << level << ": no next-level button";
         next->GetComponent<ash::Button>()->Press();
-        ASSERT_TRUE(Until(6.0f, [&] { return SceneIndex() == level + 1; })) << "level " << level << " led nowhere";
+        ASSERT_TRUE(Until(6.0f, [&] { return ashtest::SceneIndex() == level + 1; })) << "level " << level << " led nowhere";
         Frames(2);
     }
     ash::Debug::Log("episode 4 walked:" + walked + (missing.empty() ? "" : "; not built yet:" + missing));
     RecordProperty("notBuilt", missing.empty() ? "none" : missing);
-    ASSERT_EQ(SceneIndex(), 109);
+    ASSERT_EQ(ashtest::SceneIndex(), 109);
 
     // The last key in Emily's hand: the talk, the carry-over, the closing scene.
     gm = game::GameManagerScript::instance();
@@ -120,7 +118,7 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
     GameObject* emily = GameObject::Find("Characters/PlayerEmily");
     ASSERT_TRUE(emily && emily->GetComponent<game::PlayerScript>());
     emily->GetComponent<game::PlayerScript>()->haveKey = true;
-    ASSERT_TRUE(Until(20.0f, [] { return SceneIndex() == 110; })) << "level 109 never led to the closing scene";
+    ASSERT_TRUE(Until(20.0f, [] { return ashtest::SceneIndex() == 110; })) << "level 109 never led to the closing scene";
     EXPECT_GE(PrefKeys::shadersQuantity1.Get(), coins);
     const int carried = PrefKeys::shadersQuantity1.Get();
     Frames(3);
@@ -129,7 +127,7 @@ TEST_F(Episode4Run, ASaveAtLevel71PlayedThroughReachesTheClosingSceneAndANewGame
     ASSERT_TRUE(script);
     script->RestartGameButton();
     script->RestartMenuOkButton();
-    ASSERT_TRUE(Until(6.0f, [] { return SceneIndex() == 1 && game::GameManagerScript::instance(); }))
+    ASSERT_TRUE(Until(6.0f, [] { return ashtest::SceneIndex() == 1 && game::GameManagerScript::instance(); }))
         << "the new game never opened level 1";
     Frames(3);
     EXPECT_EQ(game::GameManagerScript::instance()->coins, carried) << "the new game lost the finished game's coins";
