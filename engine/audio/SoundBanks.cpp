@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/audio/AudioFields.h"
 #include "engine/audio/SoundSynth.h"
